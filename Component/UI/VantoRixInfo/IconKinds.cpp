@@ -1,0 +1,41 @@
+#include "IconKinds_p.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include <array>
+
+namespace vantorix::detail {
+
+QString IconPathForKind(int kind)
+{
+    // Index is the kind's value. Warning deliberately shows the HighWarning picture.
+    static const std::array<const char*, 7> paths = {
+        nullptr,
+        ":/images/Announcement/Info/16x16.png",
+        ":/images/Announcement/HighWarning/16x16.png",
+        ":/images/Announcement/Error/16x16.png",
+        ":/images/Announcement/Waiting/16x16.png",
+        ":/images/Announcement/Success/16x16.png",
+        ":/images/Announcement/CloseNoBackGround/16x16.png",
+    };
+    if (kind < 1 || kind >= static_cast<int>(paths.size()))
+        return QString();
+    return QString::fromLatin1(paths[static_cast<std::size_t>(kind)]);
+}
+
+void LoadIconIntoLabel(QLabel& label, const QString& path)
+{
+    if (path.isEmpty()) {
+        label.clear();
+        return;
+    }
+    QPixmap pixmap;
+    pixmap.load(path);
+    // Scaling a null pixmap warns; an unresolved path is meant to fail silently.
+    if (!pixmap.isNull())
+        pixmap = pixmap.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label.setPixmap(pixmap);
+}
+
+} // namespace vantorix::detail

@@ -1,0 +1,28 @@
+# Shared set-up of the three libraries: export header, include layout, install rules.
+# Headers are included as <LibName/...>, so the include root is the folder above the library.
+function(vantorix_library target)
+    cmake_parse_arguments(ARG "" "EXPORT_HEADER;EXPORT_MACRO" "PUBLIC_HEADERS" ${ARGN})
+    add_library(VantoRixInfo::${target} ALIAS ${target})
+    set_target_properties(${target} PROPERTIES
+        VERSION ${PROJECT_VERSION}
+        SOVERSION ${PROJECT_VERSION_MAJOR})
+    generate_export_header(${target}
+        BASE_NAME ${target}
+        EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
+        EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/include/${target}/${ARG_EXPORT_HEADER})
+    get_filename_component(include_root ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    target_include_directories(${target} PUBLIC
+        $<BUILD_INTERFACE:${include_root}>
+        $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    install(TARGETS ${target} EXPORT VantoRixInfoTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/include/${target}/${ARG_EXPORT_HEADER}
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${target})
+    foreach(header ${ARG_PUBLIC_HEADERS})
+        get_filename_component(subdir ${header} DIRECTORY)
+        install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${target}/${subdir})
+    endforeach()
+endfunction()
