@@ -83,9 +83,10 @@ void FoundationTest::failedCheckRunsItsFailureStatement()
 {
     DebugRecordSpy spy;
     int a = 1, b = 2;
-    const vantorix::fixture::Probe* probe = nullptr;
+    bool reached = false;
+    const vantorix::fixture::Probe probe(&a, &reached);
     // A null item is skipped, the loop goes on.
-    QCOMPARE(probe->Walk({&a, nullptr, &b, nullptr}), 2);
+    QCOMPARE(probe.Walk({&a, nullptr, &b, nullptr}), 2);
     QCOMPARE(spy.messages(), QStringList({QStringLiteral("item为空"), QStringLiteral("item为空")}));
     QVERIFY(spy.records()[0].line == spy.records()[1].line);
 }
