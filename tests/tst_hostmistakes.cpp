@@ -1,0 +1,1468 @@
+// Host mistakes and heavy use: every case must end in defined behaviour (no crash,
+// no sanitizer or memcheck report, the documented result) and leave nothing behind.
+// Run under tools/run-tests' sanitizer and memcheck stages as well as plainly.
+
+#include "DebugRecordSpy.h"
+
+// TEMPORARY until every widget has landed: each family's cases compile once its
+// header exists and are skipped before.
+#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
+#include <VantoRixInfo/Ballons/CustomBallon.h>
+#define HAVE_BALLOON 1
+#endif
+#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#define HAVE_BULLETIN 1
+#endif
+#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#define HAVE_LUMO 1
+#endif
+#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
+#define HAVE_SPINE 1
+#endif
+
+#include <QApplication>
+#include <QDialog>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QtTest>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if HAVE_SPINE
+using vantorix::BaseDialog;
+using vantorix::MessageDialog;
+#endif
+#if HAVE_BALLOON
+using vantorix::CustomBallon;
+#endif
+#if HAVE_BULLETIN
+using vantorix::LumoBulletin;
+#endif
+#if HAVE_LUMO
+using vantorix::LumoMessageDialog;
+#endif
+
+namespace {
+
+// Only a failing case waits this long; a passing one goes on as soon as it can.
+constexpr int kSettleMs = 300000;
+// A modal run still up after this long has hung; the fallback ends it.
+constexpr int kModalFallbackMs = 60000;
+
+enum HostileText { MegabyteText, EmbeddedNul, LoneHighSurrogate, LoneLowSurrogate };
+
+/// Texts a careless host hands over: 1,048,576 characters on one line, a NUL inside,
+/// and UTF-16 halves without their partner.
+std::wstring hostileText(int kind)
+{
+    std::wstring text;
+    switch (kind) {
+    case MegabyteText: {
+        const std::wstring piece = L"消息 message ";
+        text.reserve(1u << 20);
+        while (text.size() < (1u << 20))
+            text += piece;
+        text.resize(1u << 20);
+        break;
+    }
+    case EmbeddedNul:
+        text = L"before";
+        text.push_back(L'\0');
+        text += L"after";
+        break;
+    case LoneHighSurrogate:
+        text = L"lone ";
+        text.push_back(wchar_t(0xD800));
+        text += L" high";
+        break;
+    case LoneLowSurrogate:
+        text = L"ends in ";
+        text.push_back(wchar_t(0xDC00));
+        break;
+    }
+    return text;
+}
+
+void addHostileTextRows()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("1 MB on one line") << int(MegabyteText);
+    QTest::newRow("embedded NUL") << int(EmbeddedNul);
+    QTest::newRow("lone high surrogate") << int(LoneHighSurrogate);
+    QTest::newRow("lone low surrogate") << int(LoneLowSurrogate);
+}
+
+void addIconRows()
+{
+    QTest::addColumn<int>("value");
+    QTest::newRow("7") << 7;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("INT_MIN") << INT_MIN;
+    QTest::newRow("INT_MAX") << INT_MAX;
+}
+
+/// The label among @p widget's descendants that shows exactly @p text, if any.
+QLabel* labelShowing(QWidget* widget, const QString& text)
+{
+    const QList<QLabel*> labels = widget->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
+
+/// The fixed 16 x 16 icon label among @p widget's descendants.
+QLabel* iconLabel(QWidget* widget)
+{
+    const QList<QLabel*> labels = widget->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->minimumSize() == QSize(16, 16) && label->maximumSize() == QSize(16, 16))
+            return label;
+    }
+    return nullptr;
+}
+
+bool hasPicture(const QLabel* label)
+{
+    return !label->pixmap(Qt::ReturnByValue).isNull();
+}
+
+#if HAVE_BULLETIN
+/// The bulletin made last in @p parent (bulletins are not handed out).
+LumoBulletin* newestBulletin(QWidget* parent)
+{
+    const QObjectList& children = parent->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto* bulletin = qobject_cast<LumoBulletin*>(*it))
+            return bulletin;
+    }
+    return nullptr;
+}
+
+int bulletinsIn(QWidget* parent)
+{
+    return parent->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+#endif
+
+int widgetChildren(QWidget* parent)
+{
+    return parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+/// Top-level widgets without a parent (a dialog with a parent is a window too).
+int parentlessWidgets()
+{
+    int n = 0;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets)
+        n += widget->parentWidget() ? 0 : 1;
+    return n;
+}
+
+QStringList topLevelNames()
+{
+    QStringList names;
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget* widget : widgets)
+        names << QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(),
+                                                 widget->objectName());
+    return names;
+}
+
+QString shortened(const QString& text)
+{
+    return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+}
+
+void clickButton(QWidget* dialog, const char* objectName)
+{
+    auto* button = dialog->findChild<QPushButton*>(QLatin1String(objectName));
+    QVERIFY2(button, objectName);
+    QVERIFY2(button->isVisible(), objectName);
+    button->click();
+}
+
+/// The names of the visible push buttons of @p dialog, sorted.
+QStringList visibleButtons(QWidget* dialog)
+{
+    QStringList names;
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->isVisible())
+            names << button->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+#if HAVE_BULLETIN
+/// Counts WillClose per bulletin, and which bulletins are gone.
+struct BulletinWatch
+{
+    std::vector<QPointer<LumoBulletin>> bulletins;
+    std::vector<int> closes;
+
+    void watch(LumoBulletin* bulletin, QObject* context)
+    {
+        const std::size_t index = bulletins.size();
+        bulletins.emplace_back(bulletin);
+        closes.push_back(0);
+        QObject::connect(bulletin, &LumoBulletin::WillClose, context,
+                         [this, index] { ++closes[index]; });
+    }
+    int alive() const
+    {
+        int n = 0;
+        for (const auto& b : bulletins)
+            n += b ? 1 : 0;
+        return n;
+    }
+};
+#endif
+
+#if HAVE_SPINE
+auto simpleDialogOf(QWidget* parent)
+{
+    return [parent](QWidget* w) {
+        return qobject_cast<MessageDialog*>(w) && w->parentWidget() == parent;
+    };
+}
+#endif
+
+} // namespace
+
+class HostMistakesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    // Balloons
+    void tenThousandBalloonsEndInEveryWay();
+    void balloonOutlivesItsAnchor();
+    void balloonWithoutParent();
+    void hostileTextInBalloon_data() { addHostileTextRows(); }
+    void hostileTextInBalloon();
+    void balloonIconOutOfRange_data() { addIconRows(); }
+    void balloonIconOutOfRange();
+
+    // Bulletins
+    void twoThousandBulletinsCloseOnceEach();
+    void bulletinDelayExtremes_data();
+    void bulletinDelayExtremes();
+    void bulletinCloseLaterExtremes();
+    void bulletinProgressExtremes_data();
+    void bulletinProgressExtremes();
+    void bulletinDockDestroyedWhileSet();
+    void bulletinWithoutParentOrDock();
+    void bulletinParentDestroyedBeforeItsTimers();
+    void bulletinDeletedByHost();
+    void willCloseHandlerMisbehaves_data();
+    void willCloseHandlerMisbehaves();
+    void hostileTextInBulletin_data() { addHostileTextRows(); }
+    void hostileTextInBulletin();
+    void bulletinIconOutOfRange_data() { addIconRows(); }
+    void bulletinIconOutOfRange();
+
+    // Styled message dialog
+    void fiveHundredGetsLeaveOnlyTheLast();
+    void styledParentDestroyedDuringShow();
+    void styledGetDuringShow();
+    void styledDefaultParentDestroyedWhileSet();
+    void styledInstanceDeletedByHost();
+    void styledDialogWithoutParent();
+    void styledButtonMaskExtremes_data();
+    void styledButtonMaskExtremes();
+    void hostileTextInStyledDialog_data() { addHostileTextRows(); }
+    void hostileTextInStyledDialog();
+    void styledIconOutOfRange_data() { addIconRows(); }
+    void styledIconOutOfRange();
+
+    // Simple message dialog and the dialog shell
+    void showWithOtherParentInsideShow();
+    void showWithSameParentInsideShow();
+    void simpleParentDestroyedDuringShow();
+    void simpleInstanceDeletedByHost();
+    void simpleButtonMaskExtremes_data();
+    void simpleButtonMaskExtremes();
+    void hostileTextInSimpleDialog_data() { addHostileTextRows(); }
+    void hostileTextInSimpleDialog();
+    void baseDialogWithoutParent();
+    void baseDialogGivenNullWidgets();
+
+private:
+    using Match = std::function<bool(QWidget*)>;
+    using Act = std::function<void(QWidget*)>;
+
+    /// Runs @p act once on the first active modal widget that @p match accepts.
+    QPointer<QTimer> whenModal(Match match, Act act);
+    /// Starts (or restarts) the fallback that ends a hung modal run.
+    void armFallback();
+    /// Takes the expected Qt warnings out of the spy; fails when one is missing.
+    void expectWarnings(const QStringList& expected);
+
+    QPointer<QWidget> m_parent;
+    std::unique_ptr<DebugRecordSpy> m_spy;
+    std::unique_ptr<QObject> m_drivers;
+    QTimer m_fallback;
+    int m_fallbacks = 0;
+};
+
+QPointer<QTimer> HostMistakesTest::whenModal(Match match, Act act)
+{
+    auto* poll = new QTimer(m_drivers.get());
+    poll->setInterval(2);
+    connect(poll, &QTimer::timeout, poll, [poll, match, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !match(modal))
+            return;
+        poll->stop();
+        act(modal);
+    });
+    poll->start();
+    return poll;
+}
+
+void HostMistakesTest::armFallback()
+{
+    m_fallback.setInterval(kModalFallbackMs);
+    m_fallback.start();
+}
+
+void HostMistakesTest::expectWarnings(const QStringList& expected)
+{
+    QStringList seen = m_spy->otherWarnings();
+    const QList<DebugRecord> records = m_spy->records();
+    for (const QString& text : expected) {
+        QVERIFY2(seen.removeOne(text), qPrintable(QStringLiteral("missing warning: ") + text));
+    }
+    m_spy->clear();
+    for (const QString& text : qAsConst(seen))
+        qWarning("%s", qPrintable(text)); // put back: cleanup fails on them
+    QVERIFY(records.isEmpty());
+}
+
+void HostMistakesTest::init()
+{
+    m_fallbacks = 0;
+    m_fallback.stop();
+    m_fallback.disconnect();
+    connect(&m_fallback, &QTimer::timeout, this, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            m_fallback.stop();
+            return;
+        }
+        ++m_fallbacks;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        m_fallback.setInterval(100); // then the next one, if several are stacked
+    });
+    m_drivers = std::make_unique<QObject>();
+    m_spy = std::make_unique<DebugRecordSpy>();
+
+    m_parent = new QWidget;
+    m_parent->setObjectName(QStringLiteral("host"));
+    m_parent->resize(800, 600);
+    m_parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_parent));
+}
+
+void HostMistakesTest::cleanup()
+{
+    // Drivers first: their closures refer to the finished test function's locals.
+    m_drivers.reset();
+    m_fallback.stop();
+#if HAVE_BULLETIN
+    LumoBulletin::SetDock(nullptr);
+#endif
+#if HAVE_LUMO
+    LumoMessageDialog::SetDefaultParent(nullptr);
+#endif
+
+    QStringList problems;
+    if (m_fallbacks)
+        problems << QStringLiteral("%1 modal run(s) hung and were ended by the fallback")
+                        .arg(m_fallbacks);
+    for (const QString& text : m_spy->otherWarnings())
+        problems << QStringLiteral("unexpected warning: ") + shortened(text);
+    for (const DebugRecord& r : m_spy->records())
+        problems << QStringLiteral("unexpected debug record: %1 in %2").arg(r.message, r.function);
+    m_spy.reset();
+
+    delete m_parent;
+    // What a case scheduled for deletion goes now; anything else is left behind.
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!QApplication::topLevelWidgets().isEmpty())
+        problems << QStringLiteral("top-level widgets left: ") + topLevelNames().join(", ");
+    qDeleteAll(QApplication::topLevelWidgets());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+// ---------------------------------------------------------------------------
+// Balloons
+
+#if HAVE_BALLOON
+void HostMistakesTest::tenThousandBalloonsEndInEveryWay()
+{
+    constexpr int kBalloons = 10000;
+    QPointer<QWidget> root = new QWidget;
+    root->resize(640, 480);
+    root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    auto* anchor = new QWidget(root);
+    anchor->setGeometry(100, 200, 80, 24);
+    anchor->show();
+
+    std::vector<QString> keys;
+    std::vector<QPointer<CustomBallon>> balloons;
+    keys.reserve(kBalloons);
+    balloons.reserve(kBalloons);
+    for (int i = 0; i < kBalloons; ++i) {
+        auto* balloon = new CustomBallon(anchor);
+        balloon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"balloon " + std::to_wstring(i));
+        balloon->show();
+        keys.push_back(balloon->Key());
+        balloons.emplace_back(balloon);
+    }
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), kBalloons);
+    for (int i = 0; i < kBalloons; ++i)
+        QCOMPARE(CustomBallon::Get(keys[i]), balloons[i].data());
+    QCOMPARE(widgetChildren(root), 1 + kBalloons);
+    QVERIFY(!root->grab().isNull()); // paints all of them once
+
+    // Ways 0 to 2 on three quarters; the last quarter goes with the root.
+    for (int i = 0; i < kBalloons; ++i) {
+        switch (i % 4) {
+        case 0:
+            CustomBallon::Destroy(keys[i]);
+            QVERIFY(balloons[i].isNull()); // at once, not deferred
+            break;
+        case 1:
+            QVERIFY(balloons[i]->close());
+            break;
+        case 2:
+            delete balloons[i].data();
+            break;
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(widgetChildren(root), 1 + kBalloons / 4, kSettleMs);
+    for (int i = 0; i < kBalloons; ++i) {
+        if (i % 4 == 3) {
+            QCOMPARE(CustomBallon::Get(keys[i]), balloons[i].data());
+        } else {
+            QVERIFY(balloons[i].isNull());
+            QVERIFY2(!CustomBallon::Get(keys[i]), "a gone balloon is still in the registry");
+        }
+    }
+    QCOMPARE(parentlessWidgets(), 2); // host window and root
+
+    delete root;
+    for (int i = 0; i < kBalloons; ++i) {
+        QVERIFY(balloons[i].isNull());
+        QVERIFY2(!CustomBallon::Get(keys[i]), "a gone balloon is still in the registry");
+    }
+    // Destroying keys that are gone, or never were, does nothing.
+    for (const QString& key : keys)
+        CustomBallon::Destroy(key);
+    CustomBallon::Destroy(QString());
+    QVERIFY(!CustomBallon::Get(QString()));
+    QCOMPARE(parentlessWidgets(), 1);
+}
+
+void HostMistakesTest::balloonOutlivesItsAnchor()
+{
+    auto* root = new QWidget(nullptr);
+    std::unique_ptr<QWidget> rootOwner(root);
+    root->resize(400, 300);
+    root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    auto* anchor = new QWidget(root);
+    anchor->setGeometry(50, 100, 60, 20);
+
+    QPointer<CustomBallon> balloon = new CustomBallon(anchor);
+    balloon->ConfigIcon(CustomBallon::Warning)->ConfigMessage(L"anchor goes first");
+    balloon->show();
+    const QString key = balloon->Key();
+
+    delete anchor;
+    // The root's resize, new content and painting all place the balloon again.
+    root->resize(500, 350);
+    QCoreApplication::processEvents();
+    QVERIFY(balloon);
+    QCOMPARE(balloon->ConfigMessage(L"still here"), balloon.data());
+    QCOMPARE(balloon->ConfigIcon(CustomBallon::Error), balloon.data());
+    QVERIFY(!root->grab().isNull());
+    QCOMPARE(CustomBallon::Get(key), balloon.data());
+
+    CustomBallon::Destroy(key);
+    QVERIFY(balloon.isNull());
+    QVERIFY(!CustomBallon::Get(key));
+    QCOMPARE(widgetChildren(root), 0);
+}
+
+void HostMistakesTest::balloonWithoutParent()
+{
+    QPointer<CustomBallon> destroyed = new CustomBallon(nullptr);
+    QPointer<CustomBallon> closed = new CustomBallon(nullptr);
+    for (CustomBallon* balloon : {destroyed.data(), closed.data()}) {
+        QVERIFY(!balloon->parentWidget());
+        QCOMPARE(balloon->ConfigIcon(CustomBallon::Success)->ConfigMessage(L"no anchor"), balloon);
+        balloon->show();
+        QCOMPARE(CustomBallon::Get(balloon->Key()), balloon);
+    }
+    QVERIFY(!destroyed->grab().isNull());
+    const QString destroyedKey = destroyed->Key();
+    const QString closedKey = closed->Key();
+
+    CustomBallon::Destroy(destroyedKey);
+    QVERIFY(destroyed.isNull());
+    QVERIFY(closed->close());
+    QTRY_VERIFY(closed.isNull());
+    QVERIFY(!CustomBallon::Get(destroyedKey));
+    QVERIFY(!CustomBallon::Get(closedKey));
+    QCOMPARE(parentlessWidgets(), 1);
+}
+
+void HostMistakesTest::hostileTextInBalloon()
+{
+    QFETCH(int, kind);
+    const std::wstring text = hostileText(kind);
+    auto* anchor = new QWidget(m_parent);
+    anchor->setGeometry(300, 300, 60, 20);
+    anchor->show();
+
+    QPointer<CustomBallon> balloon = new CustomBallon(anchor);
+    QCOMPARE(balloon->ConfigIcon(CustomBallon::Info)->ConfigMessage(text), balloon.data());
+    balloon->show();
+    QVERIFY(labelShowing(balloon, QString::fromStdWString(text)));
+    QVERIFY(balloon->height() >= 24);
+    QVERIFY(!m_parent->grab().isNull());
+
+    delete balloon.data();
+    delete anchor;
+    QCOMPARE(widgetChildren(m_parent), 0);
+}
+
+void HostMistakesTest::balloonIconOutOfRange()
+{
+    QFETCH(int, value);
+    auto* anchor = new QWidget(m_parent);
+    anchor->setGeometry(300, 300, 60, 20);
+    QPointer<CustomBallon> reference = new CustomBallon(anchor);
+    reference->ConfigIcon(CustomBallon::NoIcon)->ConfigMessage(L"icon");
+    QPointer<CustomBallon> balloon = new CustomBallon(anchor);
+    balloon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"icon");
+
+    QCOMPARE(balloon->ConfigIcon(static_cast<CustomBallon::BallonIcon>(value)), balloon.data());
+    QLabel* icon = iconLabel(balloon);
+    QVERIFY(icon);
+    QVERIFY(icon->isHidden());
+    QVERIFY(!hasPicture(icon));
+    QCOMPARE(balloon->size(), reference->size()); // exactly like NoIcon
+
+    CustomBallon::Destroy(balloon->Key());
+    CustomBallon::Destroy(reference->Key());
+    delete anchor;
+    QCOMPARE(widgetChildren(m_parent), 0);
+}
+
+#else
+void HostMistakesTest::tenThousandBalloonsEndInEveryWay()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::balloonOutlivesItsAnchor()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::balloonWithoutParent()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::hostileTextInBalloon()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::balloonIconOutOfRange()
+{
+    QSKIP("not built yet");
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Bulletins
+
+#if HAVE_BULLETIN
+void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
+{
+    constexpr int kBulletins = 2000;
+    QObject scope;
+    BulletinWatch watch;
+    for (int i = 0; i < kBulletins; ++i) {
+        LumoBulletin::SingleShot(L"bulletin " + std::to_wstring(i), LumoBulletin::Info, 0,
+                                 m_parent);
+        LumoBulletin* bulletin = newestBulletin(m_parent);
+        QVERIFY(bulletin);
+        QVERIFY(watch.bulletins.empty() || bulletin != watch.bulletins.back());
+        watch.watch(bulletin, &scope);
+    }
+    QCOMPARE(bulletinsIn(m_parent), kBulletins);
+
+    QTRY_COMPARE_WITH_TIMEOUT(bulletinsIn(m_parent), 0, kSettleMs);
+    QTRY_COMPARE(watch.alive(), 0);
+    for (int i = 0; i < kBulletins; ++i)
+        QCOMPARE(watch.closes[i], 1);
+    QCOMPARE(widgetChildren(m_parent), 0);
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinDelayExtremes_data()
+{
+    QTest::addColumn<int>("msec");
+    QTest::newRow("INT_MIN") << INT_MIN;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("INT_MAX") << INT_MAX;
+}
+
+void HostMistakesTest::bulletinDelayExtremes()
+{
+    QFETCH(int, msec);
+    QObject scope;
+    BulletinWatch watch;
+    LumoBulletin::SingleShot(L"delay", LumoBulletin::Info, msec, m_parent);
+    watch.watch(newestBulletin(m_parent), &scope);
+    QVERIFY(watch.bulletins[0]);
+    QVERIFY(watch.bulletins[0]->isVisible());
+
+    if (msec < 0) {
+        // Taken as 0: gone after its fade, without Qt's negative-timer warning.
+        QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[0].isNull(), kSettleMs);
+    } else {
+        // A bulletin with no delay shown after it closes first; this one stays.
+        LumoBulletin::SingleShot(L"no delay", LumoBulletin::Info, 0, m_parent);
+        watch.watch(newestBulletin(m_parent), &scope);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[1].isNull(), kSettleMs);
+        QVERIFY(watch.bulletins[0]);
+        QVERIFY(watch.bulletins[0]->isVisible());
+        QCOMPARE(watch.closes[0], 0);
+        watch.bulletins[0]->CloseLater(0);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[0].isNull(), kSettleMs);
+    }
+    for (int closes : watch.closes)
+        QCOMPARE(closes, 1);
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinCloseLaterExtremes()
+{
+    QObject scope;
+    BulletinWatch watch;
+    for (int msec : {INT_MIN, -1, INT_MAX}) {
+        LumoBulletin::SingleShot(L"close later", LumoBulletin::Info, INT_MAX, m_parent);
+        watch.watch(newestBulletin(m_parent), &scope);
+        watch.bulletins.back()->CloseLater(msec);
+    }
+    // INT_MIN and -1 are taken as 0; the INT_MAX one stays until closed by hand.
+    QTRY_COMPARE_WITH_TIMEOUT(watch.alive(), 1, kSettleMs);
+    QVERIFY(watch.bulletins[2]);
+    QVERIFY(watch.bulletins[2]->close());
+    QTRY_COMPARE(watch.alive(), 0);
+    QCOMPARE(watch.closes, std::vector<int>({1, 1, 1}));
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinProgressExtremes_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("barShown");
+    QTest::addColumn<bool>("filled"); // the middle of the bar in the fill colour
+
+    QTest::newRow("INT_MAX of 1") << INT_MAX << 1 << true << true;
+    QTest::newRow("INT_MIN of 1") << INT_MIN << 1 << true << false;
+    QTest::newRow("INT_MAX of INT_MAX") << INT_MAX << INT_MAX << true << true;
+    QTest::newRow("1 of INT_MAX") << 1 << INT_MAX << true << false;
+    QTest::newRow("INT_MIN of INT_MAX") << INT_MIN << INT_MAX << true << false;
+    QTest::newRow("INT_MAX of INT_MIN") << INT_MAX << INT_MIN << false << false;
+    QTest::newRow("INT_MIN of INT_MIN") << INT_MIN << INT_MIN << false << false;
+    QTest::newRow("-1 of -1") << -1 << -1 << false << false;
+}
+
+void HostMistakesTest::bulletinProgressExtremes()
+{
+    QFETCH(int, current);
+    QFETCH(int, total);
+    QFETCH(bool, barShown);
+    QFETCH(bool, filled);
+
+    LumoBulletin::SingleShot(L"progress", LumoBulletin::Info, INT_MAX, m_parent);
+    QPointer<LumoBulletin> bulletin = newestBulletin(m_parent);
+    QVERIFY(bulletin);
+    QCOMPARE(bulletin->ConfigProgress(current, total), bulletin.data());
+    QVERIFY(!bulletin->grab().isNull());
+
+    QLabel* bar = nullptr;
+    for (QLabel* label : bulletin->findChildren<QLabel*>()) {
+        if (label->minimumWidth() == 160 && label->maximumWidth() == 160)
+            bar = label;
+    }
+    QVERIFY(bar);
+    QCOMPARE(bar->isVisible(), barShown);
+    if (barShown) {
+        const QImage image = bar->grab().toImage();
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        const QColor fill(26, 144, 255);
+        const QColor track(245, 245, 245);
+        QCOMPARE(middle, filled ? fill : track);
+    }
+
+    QVERIFY(bulletin->close());
+    QTRY_VERIFY(bulletin.isNull());
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinDockDestroyedWhileSet()
+{
+    QObject scope;
+    BulletinWatch watch;
+    auto* dock = new QWidget(m_parent);
+    dock->resize(400, 300);
+    dock->show();
+    LumoBulletin::SetDock(dock);
+
+    LumoBulletin::SingleShot(L"in the dock", LumoBulletin::Info, 0, nullptr);
+    watch.watch(newestBulletin(dock), &scope);
+    LumoBulletin::SingleShot(L"in the dock, long", LumoBulletin::Info, INT_MAX, nullptr);
+    watch.watch(newestBulletin(dock), &scope);
+    QVERIFY(watch.bulletins[0] && watch.bulletins[1]);
+    QVERIFY(watch.bulletins[0] != watch.bulletins[1]);
+
+    delete dock; // while it is still the dock
+    QCOMPARE(watch.alive(), 0);
+
+    // With the dock gone a bulletin without parent has nowhere to go.
+    LumoBulletin::SingleShot(L"after the dock", LumoBulletin::Info, 0, nullptr);
+    bool pendingTimersRan = false;
+    QTimer::singleShot(0, &scope, [&] { pendingTimersRan = true; });
+    QTRY_VERIFY(pendingTimersRan);
+    QCOMPARE(watch.closes, std::vector<int>({0, 0})); // destroyed, never closed
+    QCOMPARE(m_parent->children().size(), 0);
+    QCOMPARE(parentlessWidgets(), 1);
+}
+
+void HostMistakesTest::bulletinWithoutParentOrDock()
+{
+    LumoBulletin::SetDock(nullptr);
+    for (int msec : {0, INT_MIN, INT_MAX})
+        LumoBulletin::SingleShot(L"nowhere", LumoBulletin::Info, msec, nullptr);
+    QObject scope;
+    bool ran = false;
+    QTimer::singleShot(0, &scope, [&] { ran = true; });
+    QTRY_VERIFY(ran);
+    QCOMPARE(parentlessWidgets(), 1);
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinParentDestroyedBeforeItsTimers()
+{
+    QObject scope;
+    BulletinWatch watch;
+    QPointer<QWidget> host = new QWidget(m_parent);
+    host->resize(400, 300);
+    host->show();
+    LumoBulletin::SingleShot(L"fading", LumoBulletin::Info, 0, host);
+    watch.watch(newestBulletin(host), &scope);
+    // Wait until the first one fades, with its animation running.
+    QTRY_VERIFY(qobject_cast<QGraphicsOpacityEffect*>(watch.bulletins[0]->graphicsEffect()));
+    LumoBulletin::SingleShot(L"waiting", LumoBulletin::Info, 0, host);
+    watch.watch(newestBulletin(host), &scope);
+    LumoBulletin::SingleShot(L"waiting long", LumoBulletin::Info, INT_MAX, host);
+    watch.watch(newestBulletin(host), &scope);
+    watch.bulletins[2]->CloseLater(0);
+
+    delete host;
+    QCOMPARE(watch.alive(), 0);
+    bool pendingTimersRan = false;
+    QTimer::singleShot(600, &scope, [&] { pendingTimersRan = true; }); // past a whole fade
+    QTRY_VERIFY(pendingTimersRan);
+    QCOMPARE(watch.closes, std::vector<int>({0, 0, 0}));
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinDeletedByHost()
+{
+    QObject scope;
+    BulletinWatch watch;
+    LumoBulletin::SingleShot(L"fading", LumoBulletin::Info, 0, m_parent);
+    watch.watch(newestBulletin(m_parent), &scope);
+    QTRY_VERIFY(qobject_cast<QGraphicsOpacityEffect*>(watch.bulletins[0]->graphicsEffect()));
+    LumoBulletin::SingleShot(L"waiting", LumoBulletin::Info, 0, m_parent);
+    watch.watch(newestBulletin(m_parent), &scope);
+    watch.bulletins[1]->CloseLater(0);
+
+    // The destructor is private; a host can still delete through the base class.
+    delete static_cast<QWidget*>(watch.bulletins[0].data());
+    delete static_cast<QWidget*>(watch.bulletins[1].data());
+    bool pendingTimersRan = false;
+    QTimer::singleShot(600, &scope, [&] { pendingTimersRan = true; });
+    QTRY_VERIFY(pendingTimersRan);
+    QCOMPARE(watch.closes, std::vector<int>({0, 0}));
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::willCloseHandlerMisbehaves_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("deletes the parent") << QStringLiteral("delete parent");
+    QTest::newRow("deletes the bulletin") << QStringLiteral("delete bulletin");
+    QTest::newRow("closes it again") << QStringLiteral("close again");
+    QTest::newRow("restarts its exit") << QStringLiteral("close later");
+}
+
+void HostMistakesTest::willCloseHandlerMisbehaves()
+{
+    QFETCH(QString, handler);
+    QObject scope;
+    BulletinWatch watch;
+    QPointer<QWidget> host = new QWidget(m_parent);
+    host->resize(400, 300);
+    host->show();
+    LumoBulletin::SingleShot(L"handled", LumoBulletin::Info, 0, host);
+    LumoBulletin* bulletin = newestBulletin(host);
+    watch.watch(bulletin, &scope);
+    connect(bulletin, &LumoBulletin::WillClose, &scope, [&, bulletin] {
+        if (handler == QLatin1String("delete parent"))
+            delete host.data();
+        else if (handler == QLatin1String("delete bulletin"))
+            delete static_cast<QWidget*>(bulletin);
+        else if (handler == QLatin1String("close again"))
+            bulletin->close();
+        else
+            bulletin->CloseLater(0);
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[0].isNull(), kSettleMs);
+    bool pendingTimersRan = false;
+    QTimer::singleShot(600, &scope, [&] { pendingTimersRan = true; });
+    QTRY_VERIFY(pendingTimersRan);
+    QCOMPARE(watch.closes[0], 1);
+    delete host.data();
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::hostileTextInBulletin()
+{
+    QFETCH(int, kind);
+    const std::wstring text = hostileText(kind);
+    LumoBulletin::SingleShot(text, LumoBulletin::Info, INT_MAX, m_parent);
+    QPointer<LumoBulletin> bulletin = newestBulletin(m_parent);
+    QVERIFY(bulletin);
+    QVERIFY(labelShowing(bulletin, QString::fromStdWString(text)));
+    QVERIFY(!m_parent->grab().isNull());
+    // ConfigMessage with the same text on the live bulletin.
+    QCOMPARE(bulletin->ConfigMessage(L"short")->ConfigMessage(text), bulletin.data());
+    QVERIFY(labelShowing(bulletin, QString::fromStdWString(text)));
+
+    QVERIFY(bulletin->close());
+    QTRY_VERIFY(bulletin.isNull());
+    QCOMPARE(m_parent->children().size(), 0);
+}
+
+void HostMistakesTest::bulletinIconOutOfRange()
+{
+    QFETCH(int, value);
+    const auto icon = static_cast<LumoBulletin::BulletinIcon>(value);
+    // Through SingleShot and through ConfigIcon on a bulletin that had an icon.
+    LumoBulletin::SingleShot(L"icon", icon, INT_MAX, m_parent);
+    QPointer<LumoBulletin> shot = newestBulletin(m_parent);
+    LumoBulletin::SingleShot(L"icon", LumoBulletin::Info, INT_MAX, m_parent);
+    QPointer<LumoBulletin> configured = newestBulletin(m_parent);
+    QVERIFY(shot && configured && shot != configured);
+    QCOMPARE(configured->ConfigIcon(icon), configured.data());
+
+    for (LumoBulletin* bulletin : {shot.data(), configured.data()}) {
+        QLabel* label = iconLabel(bulletin);
+        QVERIFY(label);
+        QVERIFY(label->isHidden());
+        QVERIFY(!hasPicture(label));
+    }
+    QVERIFY(!m_parent->grab().isNull());
+    QVERIFY(shot->close() && configured->close());
+    QTRY_COMPARE(m_parent->children().size(), 0);
+}
+
+#else
+void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinDelayExtremes_data()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinDelayExtremes()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinCloseLaterExtremes()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinProgressExtremes_data()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinProgressExtremes()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinDockDestroyedWhileSet()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinWithoutParentOrDock()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinParentDestroyedBeforeItsTimers()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinDeletedByHost()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::willCloseHandlerMisbehaves_data()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::willCloseHandlerMisbehaves()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::hostileTextInBulletin()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::bulletinIconOutOfRange()
+{
+    QSKIP("not built yet");
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Styled message dialog
+
+#if HAVE_LUMO
+void HostMistakesTest::fiveHundredGetsLeaveOnlyTheLast()
+{
+    constexpr int kGets = 500;
+    std::vector<QPointer<LumoMessageDialog>> got;
+    for (int i = 0; i < kGets; ++i) {
+        got.emplace_back(LumoMessageDialog::Get(m_parent));
+        QVERIFY(got.back());
+    }
+    QCOMPARE(QSet<LumoMessageDialog*>(got.begin(), got.end()).size(), kGets);
+    QTRY_COMPARE(m_parent->findChildren<LumoMessageDialog*>().size(), 1);
+    for (int i = 0; i < kGets - 1; ++i)
+        QVERIFY(got[i].isNull());
+    QVERIFY(got.back());
+    QCOMPARE(got.back()->parentWidget(), m_parent.data());
+
+    // The survivor works.
+    whenModal([&](QWidget* w) { return w == got.back(); },
+              [](QWidget* w) { clickButton(w, "ButtonOk"); });
+    armFallback();
+    QCOMPARE(got.back()->Show(L"last", LumoMessageDialog::Info, LumoMessageDialog::BtnOk),
+             LumoMessageDialog::ResultOk);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledParentDestroyedDuringShow()
+{
+    QPointer<QWidget> host = new QWidget(m_parent);
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(host);
+    QVERIFY(dialog);
+    whenModal([&](QWidget* w) { return w == dialog; }, [&](QWidget*) { delete host.data(); });
+    armFallback();
+    const auto result = dialog->Show(L"parent goes", LumoMessageDialog::Warning,
+                                     LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+    QCOMPARE(result, LumoMessageDialog::ResultNotSet);
+    QVERIFY(host.isNull());
+    QVERIFY(dialog.isNull());
+
+    // The next Get must not touch the dead instance.
+    QPointer<LumoMessageDialog> next = LumoMessageDialog::Get(m_parent);
+    QVERIFY(next);
+    whenModal([&](QWidget* w) { return w == next; },
+              [](QWidget* w) { clickButton(w, "ButtonCancel"); });
+    armFallback();
+    QCOMPARE(next->Show(L"next", LumoMessageDialog::Info, LumoMessageDialog::BtnCancel),
+             LumoMessageDialog::ResultCancel);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledGetDuringShow()
+{
+    QPointer<LumoMessageDialog> outer = LumoMessageDialog::Get(m_parent);
+    QPointer<LumoMessageDialog> inner;
+    LumoMessageDialog::MessageDialogResult innerResult = LumoMessageDialog::ResultJump;
+    whenModal([&](QWidget* w) { return w == outer; },
+              [&](QWidget*) {
+                  // A second notice arrives while the first is still asked.
+                  inner = LumoMessageDialog::Get(m_parent);
+                  QVERIFY(inner);
+                  whenModal([&](QWidget* w) { return w == inner; },
+                            [](QWidget* w) { clickButton(w, "ButtonYes"); });
+                  innerResult = inner->Show(L"inner", LumoMessageDialog::Info,
+                                            LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo);
+              });
+    armFallback();
+    const auto outerResult = outer->Show(L"outer", LumoMessageDialog::Info,
+                                         LumoMessageDialog::BtnOk);
+    QCOMPARE(innerResult, LumoMessageDialog::ResultYes);
+    // Replaced while it ran: it ends without an answer.
+    QCOMPARE(outerResult, LumoMessageDialog::ResultNotSet);
+    QTRY_VERIFY(outer.isNull());
+    QVERIFY(inner);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledDefaultParentDestroyedWhileSet()
+{
+    QPointer<QWidget> fallbackParent = new QWidget(m_parent);
+    LumoMessageDialog::SetDefaultParent(fallbackParent);
+    QPointer<LumoMessageDialog> first = LumoMessageDialog::Get(nullptr);
+    QVERIFY(first);
+    QCOMPARE(first->parentWidget(), fallbackParent.data());
+
+    delete fallbackParent.data(); // still the default parent
+    QVERIFY(first.isNull());
+
+    QPointer<LumoMessageDialog> second = LumoMessageDialog::Get(nullptr);
+    QVERIFY(second);
+    QVERIFY(!second->parentWidget()); // no default any more: a window of its own
+    whenModal([&](QWidget* w) { return w == second; },
+              [](QWidget* w) { clickButton(w, "ButtonOk"); });
+    armFallback();
+    QCOMPARE(second->Show(L"no parent", LumoMessageDialog::NoIcon, LumoMessageDialog::BtnOk),
+             LumoMessageDialog::ResultOk);
+
+    // Replacing the parentless one removes it.
+    QPointer<LumoMessageDialog> third = LumoMessageDialog::Get(m_parent);
+    QVERIFY(third);
+    QTRY_VERIFY(second.isNull());
+    QCOMPARE(parentlessWidgets(), 1);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledInstanceDeletedByHost()
+{
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
+    QVERIFY(dialog);
+    delete static_cast<QWidget*>(dialog.data()); // the host deletes the library's instance
+    QCOMPARE(widgetChildren(m_parent), 0);
+
+    QPointer<LumoMessageDialog> next = LumoMessageDialog::Get(m_parent);
+    QVERIFY(next);
+    whenModal([&](QWidget* w) { return w == next; },
+              [](QWidget* w) { clickButton(w, "ButtonNo"); });
+    armFallback();
+    QCOMPARE(next->Show(L"after a delete", LumoMessageDialog::Error, LumoMessageDialog::BtnNo),
+             LumoMessageDialog::ResultNo);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledDialogWithoutParent()
+{
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(nullptr);
+    QVERIFY(dialog);
+    QVERIFY(!dialog->parentWidget());
+    QCOMPARE(dialog->SetButtonText({{LumoMessageDialog::BtnJump, QStringLiteral("later")}}),
+             dialog.data());
+    QCOMPARE(dialog->ConfigDialogSize(INT_MIN, -1), dialog.data());
+    whenModal([&](QWidget* w) { return w == dialog; },
+              [](QWidget* w) { clickButton(w, "ButtonJump"); });
+    armFallback();
+    QCOMPARE(dialog->Show(L"parentless", LumoMessageDialog::Waiting, LumoMessageDialog::BtnJump),
+             LumoMessageDialog::ResultJump);
+    QCOMPARE(parentlessWidgets(), 2);
+
+    // The host deletes the parentless instance; the next Get must not touch it.
+    delete static_cast<QWidget*>(dialog.data());
+    QVERIFY(LumoMessageDialog::Get(m_parent));
+    QTRY_COMPARE(parentlessWidgets(), 1);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledButtonMaskExtremes_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("visible");
+    const QStringList all = {"ButtonCancel", "ButtonJump", "ButtonNo", "ButtonOk", "ButtonYes"};
+    QTest::newRow("INT_MIN") << INT_MIN << QStringList();
+    QTest::newRow("-1") << -1 << all;
+    QTest::newRow("INT_MAX") << INT_MAX << all;
+}
+
+void HostMistakesTest::styledButtonMaskExtremes()
+{
+    QFETCH(int, buttons);
+    QFETCH(QStringList, visible);
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
+    QStringList seen;
+    whenModal([&](QWidget* w) { return w == dialog; },
+              [&](QWidget* w) {
+                  seen = visibleButtons(w);
+                  if (seen.contains(QLatin1String("ButtonYes")))
+                      clickButton(w, "ButtonYes");
+                  else
+                      QTest::keyClick(w, Qt::Key_Escape);
+              });
+    armFallback();
+    const auto result = dialog->Show(L"mask", LumoMessageDialog::Info, buttons);
+    QCOMPARE(seen, visible);
+    QCOMPARE(result, visible.isEmpty() ? LumoMessageDialog::ResultNotSet
+                                       : LumoMessageDialog::ResultYes);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::hostileTextInStyledDialog()
+{
+    QFETCH(int, kind);
+    const std::wstring text = hostileText(kind);
+    const QString expected = QString::fromStdWString(text);
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->SetButtonText({{LumoMessageDialog::BtnOk, expected}}), dialog.data());
+    // A fixed size keeps even the 1 MB text inside a window of sane size.
+    QCOMPARE(dialog->ConfigDialogSize(420, 200), dialog.data());
+    bool shown = false;
+    whenModal([&](QWidget* w) { return w == dialog; },
+              [&](QWidget* w) {
+                  shown = labelShowing(w, expected) != nullptr;
+                  QVERIFY(!w->grab().isNull());
+                  clickButton(w, "ButtonOk");
+              });
+    armFallback();
+    QCOMPARE(dialog->Show(text, LumoMessageDialog::Info, LumoMessageDialog::BtnOk),
+             LumoMessageDialog::ResultOk);
+    QVERIFY(shown);
+    QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->text(), expected);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::styledIconOutOfRange()
+{
+    QFETCH(int, value);
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
+    bool emptyButPlaced = false;
+    whenModal([&](QWidget* w) { return w == dialog; },
+              [&](QWidget* w) {
+                  QLabel* icon = iconLabel(w);
+                  emptyButPlaced = icon && !hasPicture(icon) && icon->isVisible();
+                  QVERIFY(!w->grab().isNull());
+                  clickButton(w, "ButtonOk");
+              });
+    armFallback();
+    const auto icon = static_cast<LumoMessageDialog::MessageDialogIcon>(value);
+    QCOMPARE(dialog->Show(L"icon", icon, LumoMessageDialog::BtnOk), LumoMessageDialog::ResultOk);
+    QVERIFY(emptyButPlaced);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+#else
+void HostMistakesTest::fiveHundredGetsLeaveOnlyTheLast()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledParentDestroyedDuringShow()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledGetDuringShow()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledDefaultParentDestroyedWhileSet()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledInstanceDeletedByHost()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledDialogWithoutParent()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledButtonMaskExtremes_data()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledButtonMaskExtremes()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::hostileTextInStyledDialog()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::styledIconOutOfRange()
+{
+    QSKIP("not built yet");
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Simple message dialog and the dialog shell
+
+#if HAVE_SPINE
+void HostMistakesTest::showWithOtherParentInsideShow()
+{
+    QPointer<QWidget> other = new QWidget(m_parent);
+    auto inner = MessageDialog::ResultCancel;
+    bool innerRan = false;
+    QPointer<QTimer> endOuter;
+    whenModal(simpleDialogOf(m_parent), [&](QWidget*) {
+        whenModal(simpleDialogOf(other), [](QWidget* w) { clickButton(w, "OkButton"); });
+        inner = MessageDialog::Show(other, QStringLiteral("inner"), QStringLiteral("inner"),
+                                    MessageDialog::BtnOk | MessageDialog::BtnCancel);
+        innerRan = true;
+        // Should the replaced dialog still run, Cancel ends it.
+        endOuter = whenModal(simpleDialogOf(m_parent),
+                             [](QWidget* w) { clickButton(w, "CancelButton"); });
+    });
+    armFallback();
+    const auto outer = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
+                                           MessageDialog::BtnOk | MessageDialog::BtnCancel);
+    delete endOuter.data();
+    QVERIFY(innerRan);
+    QCOMPARE(inner, MessageDialog::ResultOk);
+    QVERIFY2(outer == MessageDialog::ResultNotSet || outer == MessageDialog::ResultCancel,
+             QByteArray::number(outer));
+
+    // The replaced dialog is gone; the one in `other` is the shared one now.
+    QTRY_COMPARE(m_parent->findChildren<MessageDialog*>(QString(), Qt::FindDirectChildrenOnly).size(),
+                 0);
+    const QList<MessageDialog*> shared = other->findChildren<MessageDialog*>();
+    QCOMPARE(shared.size(), 1);
+    whenModal(simpleDialogOf(other), [](QWidget* w) { clickButton(w, "CancelButton"); });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(other, QStringLiteral("again"), QStringLiteral("again"),
+                                 MessageDialog::BtnCancel),
+             MessageDialog::ResultCancel);
+    QCOMPARE(other->findChildren<MessageDialog*>(), shared);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::showWithSameParentInsideShow()
+{
+    auto inner = MessageDialog::ResultCancel;
+    whenModal(simpleDialogOf(m_parent), [&](QWidget* w) {
+        // The shared dialog is running already: Qt refuses the second exec().
+        inner = MessageDialog::Show(m_parent, QStringLiteral("inner"), QStringLiteral("inner"),
+                                    MessageDialog::BtnOk);
+        clickButton(w, "OkButton");
+    });
+    armFallback();
+    const auto outer = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
+                                           MessageDialog::BtnOk | MessageDialog::BtnCancel);
+    QCOMPARE(inner, MessageDialog::ResultNotSet);
+    QCOMPARE(outer, MessageDialog::ResultOk);
+    expectWarnings({QStringLiteral("QDialog::exec: Recursive call detected")});
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::simpleParentDestroyedDuringShow()
+{
+    QPointer<QWidget> host = new QWidget(m_parent);
+    whenModal(simpleDialogOf(host), [&](QWidget*) { delete host.data(); });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(host, QStringLiteral("parent goes"), QStringLiteral("text"),
+                                 MessageDialog::BtnOk),
+             MessageDialog::ResultNotSet);
+    QVERIFY(host.isNull());
+
+    // The shared instance died with its parent; the next Show builds a new one.
+    whenModal(simpleDialogOf(m_parent), [](QWidget* w) { clickButton(w, "OkButton"); });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(m_parent, QStringLiteral("next"), QStringLiteral("next"),
+                                 MessageDialog::BtnOk),
+             MessageDialog::ResultOk);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::simpleInstanceDeletedByHost()
+{
+    // Null parent: a window of its own, reused by the next null-parent Show.
+    whenModal(simpleDialogOf(nullptr), [](QWidget* w) { clickButton(w, "OkButton"); });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(nullptr, QStringLiteral("t"), QStringLiteral("no parent"),
+                                 MessageDialog::BtnOk | MessageDialog::BtnCancel),
+             MessageDialog::ResultOk);
+    QWidget* shared = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MessageDialog*>(w))
+            shared = w;
+    }
+    QVERIFY(shared);
+    QCOMPARE(shared->objectName(), QStringLiteral("MessageDialog"));
+
+    delete shared; // the host deletes the library's shared dialog
+    whenModal(simpleDialogOf(nullptr), [](QWidget* w) { clickButton(w, "CancelButton"); });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(nullptr, QStringLiteral("t"), QStringLiteral("again"),
+                                 MessageDialog::BtnOk | MessageDialog::BtnCancel),
+             MessageDialog::ResultCancel);
+    QCOMPARE(parentlessWidgets(), 2);
+    // Moving to a parent replaces the parentless one.
+    whenModal(simpleDialogOf(m_parent), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(m_parent, QStringLiteral("t"), QStringLiteral("parent"),
+                                 MessageDialog::BtnOk),
+             MessageDialog::ResultNotSet);
+    QTRY_COMPARE(parentlessWidgets(), 1);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::simpleButtonMaskExtremes_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("INT_MIN") << INT_MIN << QStringList();
+    QTest::newRow("-1") << -1 << QStringList({"CancelButton", "OkButton"});
+    QTest::newRow("INT_MAX") << INT_MAX << QStringList({"CancelButton", "OkButton"});
+}
+
+void HostMistakesTest::simpleButtonMaskExtremes()
+{
+    QFETCH(int, buttons);
+    QFETCH(QStringList, visible);
+    QStringList seen;
+    whenModal(simpleDialogOf(m_parent), [&](QWidget* w) {
+        seen = visibleButtons(w);
+        if (seen.isEmpty())
+            QTest::keyClick(w, Qt::Key_Escape);
+        else
+            clickButton(w, "CancelButton");
+    });
+    armFallback();
+    const auto result = MessageDialog::Show(m_parent, QStringLiteral("mask"),
+                                            QStringLiteral("mask"), buttons);
+    QCOMPARE(seen, visible);
+    QCOMPARE(result, visible.isEmpty() ? MessageDialog::ResultNotSet : MessageDialog::ResultCancel);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::hostileTextInSimpleDialog()
+{
+    QFETCH(int, kind);
+    const QString text = QString::fromStdWString(hostileText(kind));
+    bool shown = false;
+    whenModal(simpleDialogOf(m_parent), [&](QWidget* w) {
+        shown = labelShowing(w, text) != nullptr && w->windowTitle() == text;
+        clickButton(w, "OkButton");
+    });
+    armFallback();
+    QCOMPARE(MessageDialog::Show(m_parent, text, text, MessageDialog::BtnOk),
+             MessageDialog::ResultOk);
+    QVERIFY(shown);
+    QCOMPARE(widgetChildren(m_parent), 1);
+}
+
+void HostMistakesTest::baseDialogWithoutParent()
+{
+    QPointer<BaseDialog> dialog = new BaseDialog(nullptr);
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    dialog->SetCentralWidget(first);
+    dialog->SetCentralWidget(second);
+    std::unique_ptr<QLabel> returned(first); // handed back to the caller
+    QVERIFY(!first->parentWidget());
+    dialog->AddBottomButton(new QPushButton(QStringLiteral("b")));
+    dialog->AddBottomStretch(0);
+    dialog->PushFrontBottomButton(new QPushButton(QStringLiteral("a")));
+    whenModal([&](QWidget* w) { return w == dialog; },
+              [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    armFallback();
+    QCOMPARE(dialog->exec(), int(QDialog::Rejected));
+    QCOMPARE(second->parentWidget(), dialog.data());
+    delete dialog.data();
+    returned.reset();
+    QCOMPARE(parentlessWidgets(), 1);
+}
+
+void HostMistakesTest::baseDialogGivenNullWidgets()
+{
+    BaseDialog dialog(m_parent);
+    dialog.SetCentralWidget(nullptr);
+    dialog.AddBottomButton(nullptr);
+    dialog.PushFrontBottomButton(nullptr);
+    QVERIFY(!dialog.grab().isNull());
+    // Qt's layouts refuse null widgets with a warning of their own.
+    expectWarnings({QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/"),
+                    QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/")});
+}
+
+#else
+void HostMistakesTest::showWithOtherParentInsideShow()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::showWithSameParentInsideShow()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::simpleParentDestroyedDuringShow()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::simpleInstanceDeletedByHost()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::simpleButtonMaskExtremes_data()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::simpleButtonMaskExtremes()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::hostileTextInSimpleDialog()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::baseDialogWithoutParent()
+{
+    QSKIP("not built yet");
+}
+void HostMistakesTest::baseDialogGivenNullWidgets()
+{
+    QSKIP("not built yet");
+}
+#endif
+
+QTEST_MAIN(HostMistakesTest)
+#include "tst_hostmistakes.moc"
