@@ -700,6 +700,8 @@ void LumoMessageDialogTest::iconKinds_data()
     QTest::newRow("Error") << int(Dlg::Error) << ":/images/Announcement/Error/16x16.png";
     QTest::newRow("Waiting") << int(Dlg::Waiting) << ":/images/Announcement/Waiting/16x16.png";
     QTest::newRow("Success") << int(Dlg::Success) << ":/images/Announcement/Success/16x16.png";
+    QTest::newRow("Close") << int(Dlg::Close)
+                           << ":/images/Announcement/CloseNoBackGround/16x16.png";
     QTest::newRow("NoIcon") << int(Dlg::NoIcon) << QString();
     QTest::newRow("7") << 7 << QString();
     QTest::newRow("-1") << -1 << QString();

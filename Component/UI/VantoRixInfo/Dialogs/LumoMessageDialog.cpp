@@ -20,6 +20,12 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #endif
 
@@ -225,7 +231,7 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
 void LumoMessageDialog::paintEvent(QPaintEvent* event)
 {
     QStyleOption option(1, QStyleOption::SO_Default);
-    option.initFrom(this);
+    option.init(this);
     QPainter painter(this);
     VANTORIX_DEBUG_CHECK(style(), L"style()为空", return);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
