@@ -235,6 +235,18 @@ void ImagesTest::spinnerFadesClockwise()
         QVERIFY2(qAbs(qAlpha(pixel) - qRound(255 * percent[k] / 100.0)) <= 1, qPrintable(where));
         QVERIFY2((pixel & RGB_MASK) == (QColor(0x59, 0x63, 0x70).rgb() & RGB_MASK), qPrintable(where));
     }
+    // The twelve o'clock bar: an eighth of the size across, a quarter long from the top edge.
+    const int middleColumn = size / 2;
+    int across = 0, along = 0;
+    // One pixel either side of the bar, clear of the neighbouring bars.
+    for (int x = size / 2 - size / 16 - 1; x <= size / 2 + size / 16; ++x)
+        across += qAlpha(image.pixel(x, size / 8)) > 0;
+    for (int y = 0; y < size / 2; ++y)
+        along += qAlpha(image.pixel(middleColumn, y)) > 0;
+    QCOMPARE(across, size / 8);
+    QCOMPARE(along, size / 4);
+    QVERIFY(qAlpha(image.pixel(middleColumn, 0)) > 0);
+
     // The middle is empty: nothing within a quarter of the size around the centre.
     const int inner = size / 4 - 1;
     for (int y = int(centre) - inner; y < int(centre) + inner; ++y)
