@@ -9,6 +9,10 @@
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #define HAVE_DIALOGS 1
 #endif
+#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#define HAVE_BULLETINS 1
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -24,6 +28,11 @@ int main(int argc, char** argv)
     vantorix::BaseDialog dialog(&root);
     if (!(dialog.windowFlags() & Qt::FramelessWindowHint))
         return 2;
+#endif
+#ifdef HAVE_BULLETINS
+    vantorix::LumoBulletin::SingleShot(L"ready", vantorix::LumoBulletin::Info, 0, &root);
+    if (root.findChildren<vantorix::LumoBulletin*>().size() != 1)
+        return 3;
 #endif
     return 0;
 }

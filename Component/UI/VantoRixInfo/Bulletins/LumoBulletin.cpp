@@ -206,8 +206,12 @@ bool LumoBulletin::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched || !event)
         return QWidget::eventFilter(watched, event);
-    VANTORIX_DEBUG_CHECK(m_pLblProgress, L"this->m_pLblProgress为空", return false);
-    if (watched != m_pLblProgress || event->type() != QEvent::Paint)
+    // The label's own destructor still sends it events, which pass through here.
+    // Until its QObject part is gone the pointer is set but the object is no
+    // longer a QLabel, so neither test may convert the pointer to QLabel* then:
+    // isNull() does not, and no paint event reaches a widget being destroyed.
+    VANTORIX_DEBUG_CHECK(!m_pLblProgress.isNull(), L"this->m_pLblProgress为空", return false);
+    if (event->type() != QEvent::Paint || watched != m_pLblProgress)
         return QWidget::eventFilter(watched, event);
 
     QLabel& label = *m_pLblProgress;
@@ -274,7 +278,6 @@ void LumoBulletin::StartExit()
     pExitAnimation->setTargetObject(pOpacityEffect);
     pExitAnimation->setPropertyName("opacity");
     pExitAnimation->setDuration(500);
-    // Real numbers: integer end points would make the animation step from 1 straight to 0.
     pExitAnimation->setStartValue(1.0);
     pExitAnimation->setEndValue(0.0);
     // The animation lives inside the bulletin, so it is a safe context for the capture.
