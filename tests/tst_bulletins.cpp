@@ -77,7 +77,6 @@ class PaintCounter : public QObject
 {
 public:
     explicit PaintCounter(QWidget* watched)
-        : QObject(watched)
     {
         watched->installEventFilter(this);
     }
@@ -836,7 +835,7 @@ void BulletinTest::closingInHiddenHostDoesNotQuit()
     connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
 
     m_parent->hide();
-    QVERIFY(QApplication::topLevelWidgets().size() == 1);
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 
     // First an ordinary child, to show that this setting does trip the rule.
     QPointer<QWidget> plain = new QWidget(m_parent.get());
