@@ -288,8 +288,12 @@ void LumoBulletin::StartExit()
 
 void LumoBulletin::closeEvent(QCloseEvent* event)
 {
+    // A WillClose handler may destroy this bulletin, for instance together with its
+    // parent; Qt's close handling copes with that, the base call on a dead object not.
+    const QPointer<LumoBulletin> alive(this);
     emit WillClose();
-    QWidget::closeEvent(event);
+    if (alive)
+        QWidget::closeEvent(event);
 }
 
 } // namespace vantorix
