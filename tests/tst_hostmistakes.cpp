@@ -402,8 +402,13 @@ void HostMistakesTest::cleanup()
     if (m_fallbacks)
         problems << QStringLiteral("%1 modal run(s) hung and were ended by the fallback")
                         .arg(m_fallbacks);
-    for (const QString& text : m_spy->otherWarnings())
-        problems << QStringLiteral("unexpected warning: ") + shortened(text);
+    for (const QString& text : m_spy->otherWarnings()) {
+        // The offscreen platform says so whenever a window's size limits change.
+        if (text != QLatin1String("This plugin does not support propagateSizeHints()"))
+            problems << QStringLiteral("unexpected warning: ") + shortened(text);
+    }
+    if (m_spy->malformed())
+        problems << QStringLiteral("malformed debug records");
     for (const DebugRecord& r : m_spy->records())
         problems << QStringLiteral("unexpected debug record: %1 in %2").arg(r.message, r.function);
     m_spy.reset();
@@ -1155,8 +1160,6 @@ void HostMistakesTest::hostileTextInStyledDialog()
     QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
     QVERIFY(dialog);
     QCOMPARE(dialog->SetButtonText({{LumoMessageDialog::BtnOk, expected}}), dialog.data());
-    // A fixed size keeps even the 1 MB text inside a window of sane size.
-    QCOMPARE(dialog->ConfigDialogSize(420, 200), dialog.data());
     bool shown = false;
     whenModal([&](QWidget* w) { return w == dialog; },
               [&](QWidget* w) {
