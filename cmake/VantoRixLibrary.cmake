@@ -6,6 +6,11 @@ function(vantorix_library target)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
+    if(UNIX AND NOT APPLE)
+        # A host's RUNPATH reaches only its direct dependencies; the installed product
+        # finds the two libraries it links itself next to it, wherever the prefix is.
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
     generate_export_header(${target}
         BASE_NAME ${target}
         EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
