@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 
 namespace vantorix {
@@ -100,13 +99,6 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     dialog->setWindowTitle(title);
     dialog->SetMessage(text);
     dialog->SetButtons(buttons);
-    // A reused dialog keeps the size of its previous question; fit it to this one so
-    // a longer message is not cut off and a shorter one does not float in space.
-    // The nested rows cache their size hints until the layout is activated, so that
-    // comes first, or the size would lag one question behind.
-    if (QLayout* layout = dialog->layout())
-        layout->activate();
-    dialog->adjustSize();
     dialog->setModal(true);
     dialog->exec();
 
