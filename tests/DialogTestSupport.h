@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +29,26 @@ inline QStringList unexpectedWarnings(const DebugRecordSpy& spy)
     }
     return out;
 }
+
+/// A widget class that counts the events reaching its own event handler, that is
+/// those no event filter held back.
+template <class Base>
+class EventCounting : public Base
+{
+public:
+    using Base::Base;
+    int received(QEvent::Type type) const { return m_received.value(type); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        ++m_received[e->type()];
+        return Base::event(e);
+    }
+
+private:
+    QHash<int, int> m_received;
+};
 
 /// Runs @c action on the next application-modal dialog other than @c skip as soon
 /// as that dialog's event loop is running. If a modal dialog is still open when the

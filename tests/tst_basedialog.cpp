@@ -15,38 +15,8 @@ using vantorix::BaseDialog;
 
 namespace {
 
-// A dialog that counts the events reaching its own handler.
-class CountingDialog : public BaseDialog
-{
-public:
-    using BaseDialog::BaseDialog;
-    int titleChanges = 0;
-    int userEvents = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::WindowTitleChange)
-            ++titleChanges;
-        else if (e->type() == QEvent::User)
-            ++userEvents;
-        return BaseDialog::event(e);
-    }
-};
-
-class CountingWidget : public QWidget
-{
-public:
-    int userEvents = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::User)
-            ++userEvents;
-        return QWidget::event(e);
-    }
-};
+using CountingDialog = EventCounting<BaseDialog>;
+using CountingWidget = EventCounting<QWidget>;
 
 // The pieces of a frame, found the way a host can find them.
 struct Frame
@@ -408,13 +378,13 @@ void BaseDialogTest::eventFilterFiltersNothing()
     CountingWidget target;
     target.installEventFilter(&dialog);
     QApplication::sendEvent(&target, &user);
-    QCOMPARE(target.userEvents, 1);
+    QCOMPARE(target.received(QEvent::User), 1);
 
     // The title bar watching the dialog does not hold the dialog's events back.
     dialog.setWindowTitle(QStringLiteral("t"));
-    QCOMPARE(dialog.titleChanges, 1);
+    QCOMPARE(dialog.received(QEvent::WindowTitleChange), 1);
     QApplication::sendEvent(&dialog, &user);
-    QCOMPARE(dialog.userEvents, 1);
+    QCOMPARE(dialog.received(QEvent::User), 1);
 }
 
 void BaseDialogTest::deletedChildIsReported_data()

@@ -13,29 +13,7 @@
 
 namespace {
 
-// A window that counts what reaches it, to prove the bar's filter lets it through.
-class HostWindow : public QWidget
-{
-public:
-    int titleChanges = 0;
-    int userEvents = 0;
-    int closeEvents = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::WindowTitleChange)
-            ++titleChanges;
-        else if (e->type() == QEvent::User)
-            ++userEvents;
-        return QWidget::event(e);
-    }
-    void closeEvent(QCloseEvent* e) override
-    {
-        ++closeEvents;
-        QWidget::closeEvent(e);
-    }
-};
+using HostWindow = EventCounting<QWidget>;
 
 void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
                Qt::MouseButtons buttons)
@@ -163,14 +141,14 @@ void TitleBarTest::titleFollowsWindowAndFilterSwallowsNothing()
     QVERIFY(title->text().isEmpty());
     m_host->setWindowTitle(QStringLiteral("报告 1"));
     QCOMPARE(title->text(), QStringLiteral("报告 1"));
-    QCOMPARE(m_host->titleChanges, 1);
+    QCOMPARE(m_host->received(QEvent::WindowTitleChange), 1);
     m_host->setWindowTitle(QString());
     QVERIFY(title->text().isEmpty());
-    QCOMPARE(m_host->titleChanges, 2);
+    QCOMPARE(m_host->received(QEvent::WindowTitleChange), 2);
 
     QEvent user(QEvent::User);
     QApplication::sendEvent(m_host.get(), &user);
-    QCOMPARE(m_host->userEvents, 1);
+    QCOMPARE(m_host->received(QEvent::User), 1);
 
     // Title changes of other widgets do not leak into the bar.
     QWidget other;
@@ -183,7 +161,7 @@ void TitleBarTest::closeBoxClosesWindow()
 {
     showHost();
     QTest::mouseClick(box("TitleBarCloseBox"), Qt::LeftButton);
-    QCOMPARE(m_host->closeEvents, 1);
+    QCOMPARE(m_host->received(QEvent::Close), 1);
     QVERIFY(!m_host->isVisible());
 }
 
