@@ -669,8 +669,7 @@ void MessageDialogTest::deletedOkButtonThroughShow()
     delete okButton(first.dialog());
     QVERIFY(m_spy->records().isEmpty());
 
-    Snapshot seen;
-    bool cancelVisible = true;
+    bool cancelVisible = false;
     ModalRun second([&](QDialog* d) {
         cancelVisible = cancelButton(d)->isVisible();
         pressEscape(d);
