@@ -19,6 +19,8 @@
 #endif
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -32,6 +34,27 @@ int main(int argc, char** argv)
     vantorix::BaseDialog dialog(&root);
     if (!(dialog.windowFlags() & Qt::FramelessWindowHint))
         return 2;
+    auto* button = new QPushButton(QStringLiteral("x"));
+    dialog.AddBottomButton(button);
+    if (button->parentWidget() != &dialog)
+        return 3;
+
+    // The static question answers through the exported class: press OK once the
+    // dialog runs; a second timer ends it if that never happens.
+    QTimer::singleShot(0, &root, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OkButton")))
+                ok->click();
+        }
+    });
+    QTimer::singleShot(5000, &root, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    if (vantorix::MessageDialog::Show(&root, QStringLiteral("t"), QStringLiteral("m"),
+                                      vantorix::MessageDialog::BtnOk)
+        != vantorix::MessageDialog::ResultOk)
+        return 4;
 #endif
 #ifdef HAVE_LUMO_DIALOG
     vantorix::LumoMessageDialog* question = vantorix::LumoMessageDialog::Get(&root);
