@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <limits>
@@ -449,7 +450,6 @@ void BallonsTest::followsAnchorMovesButNotItsResizes()
 
     ballon->move(5, 5);
     m_anchor->resize(200, 80);
-    QCoreApplication::sendPostedEvents(ballon);
     QCOMPARE(ballon->pos(), QPoint(5, 5));
 
     m_anchor->setGeometry(20, 220, 200, 80);
@@ -482,7 +482,8 @@ void BallonsTest::followsRootResize()
 void BallonsTest::rootResizeCatchesLayoutMoves()
 {
     // The anchor sits inside a container that the root's layout moves when the root
-    // grows; the anchor itself keeps its place in the container and gets no Move.
+    // grows; the anchor keeps its place in the container and gets no Move, so only the
+    // root's Resize can bring the balloon along.
     auto* layout = new QVBoxLayout(m_root.get());
     // No size constraint on the window, which the offscreen platform could not pass on.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -501,8 +502,12 @@ void BallonsTest::rootResizeCatchesLayoutMoves()
     QCOMPARE(before, placeAbove(anchor, m_root.get(), 24));
     const int anchorMoves = anchor->count(QEvent::Move);
 
-    m_root->resize(400, 500);
+    // Resized the way a window manager does it: the platform reports the new size and
+    // the root gets a single Resize.
+    const int resizes = m_root->count(QEvent::Resize);
+    m_root->windowHandle()->resize(400, 500);
     QTRY_COMPARE(m_root->size(), QSize(400, 500));
+    QCOMPARE(m_root->count(QEvent::Resize), resizes + 1);
     QTRY_COMPARE(ballon->pos(), placeAbove(anchor, m_root.get(), 24));
     QVERIFY(ballon->pos() != before);
     QCOMPARE(anchor->count(QEvent::Move), anchorMoves);
@@ -714,9 +719,10 @@ void BallonsTest::survivesItsAnchor()
     QVERIFY(!ballon.isNull());
     QCOMPARE(CustomBallon::Get(key), ballon.data());
 
-    m_root->resize(500, 400);
+    const int resizes = m_root->count(QEvent::Resize);
+    m_root->windowHandle()->resize(500, 400);
     QTRY_COMPARE(m_root->size(), QSize(500, 400));
-    QCoreApplication::sendPostedEvents(ballon);
+    QCOMPARE(m_root->count(QEvent::Resize), resizes + 1);
     QCOMPARE(ballon->pos(), pos);
 
     QCOMPARE(ballon->ConfigMessage(L"更长一些的提示文字"), ballon.data());

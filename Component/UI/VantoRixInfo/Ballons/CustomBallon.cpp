@@ -103,13 +103,10 @@ bool CustomBallon::eventFilter(QObject* watched, QEvent* event)
     // The anchor's new position is already in place when its Move is delivered.
     if (watched == m_pAnchorWidget.data() && event->type() == QEvent::Move)
         AdjustPosition();
-    if (watched == m_pRootWidget.data() && event->type() == QEvent::Resize) {
+    // The root's layout gets the Resize before the filters do, so the anchor's
+    // ancestors have been laid out anew by now.
+    if (watched == m_pRootWidget.data() && event->type() == QEvent::Resize)
         AdjustPosition();
-        // The root's layout and resize handler move the anchor's ancestors only after
-        // the filters have seen the Resize, and those moves send the anchor no Move of
-        // its own. Placing once more after the event has been handled catches them.
-        QueueAdjustPosition();
-    }
     return false;
 }
 
@@ -180,21 +177,6 @@ CustomBallon* CustomBallon::ConfigSize(int width, int height)
 {
     setFixedSize(width, height);
     return this;
-}
-
-void CustomBallon::QueueAdjustPosition()
-{
-    // One pending placement is enough however many resizes arrive before it runs.
-    if (m_bPlacementQueued)
-        return;
-    m_bPlacementQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_bPlacementQueued = false;
-            AdjustPosition();
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace vantorix

@@ -104,14 +104,12 @@ private:
     CustomBallon* AdjustPosition();
     CustomBallon* ConfigPosition(const QPoint& pos);
     CustomBallon* ConfigSize(int width, int height);
-    void QueueAdjustPosition();
 
     QPointer<QLabel> m_pLblIcon;
     QPointer<QLabel> m_pLblText;
     QPointer<QWidget> m_pRootWidget;
     QPointer<QWidget> m_pAnchorWidget;
     QString m_strKey;
-    bool m_bPlacementQueued = false;
 };
 
 } // namespace vantorix
