@@ -6,6 +6,11 @@ function(vantorix_library target)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
+    # Installed side by side in any prefix, the libraries find one another without
+    # help from the loader's search path.
+    if(UNIX AND NOT APPLE)
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
     generate_export_header(${target}
         BASE_NAME ${target}
         EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}

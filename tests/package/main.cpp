@@ -9,6 +9,10 @@
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #define HAVE_DIALOGS 1
 #endif
+#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
+#include <VantoRixInfo/Ballons/CustomBallon.h>
+#define HAVE_BALLONS 1
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -24,6 +28,12 @@ int main(int argc, char** argv)
     vantorix::BaseDialog dialog(&root);
     if (!(dialog.windowFlags() & Qt::FramelessWindowHint))
         return 2;
+#endif
+#ifdef HAVE_BALLONS
+    auto* ballon = new vantorix::CustomBallon(&child);
+    if (vantorix::CustomBallon::Get(ballon->Key()) != ballon || ballon->parentWidget() != &root)
+        return 3;
+    vantorix::CustomBallon::Destroy(ballon->Key());
 #endif
     return 0;
 }
