@@ -6,9 +6,9 @@ function(vantorix_library target)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
-    # Installed side by side in any prefix, the libraries find one another without
-    # help from the loader's search path.
     if(UNIX AND NOT APPLE)
+        # An installed library finds the libraries it links next to itself: a host's
+        # RUNPATH only serves the host's own direct dependencies.
         set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
     endif()
     generate_export_header(${target}

@@ -13,6 +13,10 @@
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #define HAVE_BALLONS 1
 #endif
+#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#define HAVE_LUMO_DIALOG 1
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -32,8 +36,14 @@ int main(int argc, char** argv)
 #ifdef HAVE_BALLONS
     auto* ballon = new vantorix::CustomBallon(&child);
     if (vantorix::CustomBallon::Get(ballon->Key()) != ballon || ballon->parentWidget() != &root)
-        return 3;
+        return 4;
     vantorix::CustomBallon::Destroy(ballon->Key());
+#endif
+#ifdef HAVE_LUMO_DIALOG
+    vantorix::LumoMessageDialog* question = vantorix::LumoMessageDialog::Get(&root);
+    if (!question || question->parentWidget() != &root
+        || question->ConfigDialogSize(300, 0) != question)
+        return 3;
 #endif
     return 0;
 }
