@@ -60,10 +60,11 @@ int main(int argc, char** argv)
         return 6;
 
     auto* ballon = new vantorix::CustomBallon(&child);
-    if (vantorix::CustomBallon::Get(ballon->Key()) != ballon || ballon->parentWidget() != &root)
+    const QString key = ballon->Key();
+    if (vantorix::CustomBallon::Get(key) != ballon || ballon->parentWidget() != &root)
         return 7;
-    vantorix::CustomBallon::Destroy(ballon->Key());
-    if (vantorix::CustomBallon::Get(ballon->Key()))
+    vantorix::CustomBallon::Destroy(key);
+    if (vantorix::CustomBallon::Get(key) || !root.findChildren<vantorix::CustomBallon*>().isEmpty())
         return 8;
 
     // The image collection is registered by loading the library, with no call.
