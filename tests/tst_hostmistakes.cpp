@@ -4,25 +4,11 @@
 
 #include "DebugRecordSpy.h"
 
-// TEMPORARY until every widget has landed: each family's cases compile once its
-// header exists and are skipped before.
-#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
 #include <VantoRixInfo/Ballons/CustomBallon.h>
-#define HAVE_BALLOON 1
-#endif
-#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#define HAVE_BULLETIN 1
-#endif
-#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
-#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#define HAVE_LUMO 1
-#endif
-#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
-#define HAVE_SPINE 1
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -40,19 +26,11 @@
 #include <string>
 #include <vector>
 
-#if HAVE_SPINE
 using vantorix::BaseDialog;
-using vantorix::MessageDialog;
-#endif
-#if HAVE_BALLOON
 using vantorix::CustomBallon;
-#endif
-#if HAVE_BULLETIN
 using vantorix::LumoBulletin;
-#endif
-#if HAVE_LUMO
 using vantorix::LumoMessageDialog;
-#endif
+using vantorix::MessageDialog;
 
 namespace {
 
@@ -140,7 +118,6 @@ bool hasPicture(const QLabel* label)
     return !label->pixmap(Qt::ReturnByValue).isNull();
 }
 
-#if HAVE_BULLETIN
 /// The bulletin made last in @p parent (bulletins are not handed out).
 LumoBulletin* newestBulletin(QWidget* parent)
 {
@@ -157,7 +134,6 @@ int bulletinsIn(QWidget* parent)
     return parent->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
-#endif
 
 int widgetChildren(QWidget* parent)
 {
@@ -210,7 +186,6 @@ QStringList visibleButtons(QWidget* dialog)
     return names;
 }
 
-#if HAVE_BULLETIN
 /// Counts WillClose per bulletin, and which bulletins are gone.
 struct BulletinWatch
 {
@@ -233,16 +208,13 @@ struct BulletinWatch
         return n;
     }
 };
-#endif
 
-#if HAVE_SPINE
 auto simpleDialogOf(QWidget* parent)
 {
     return [parent](QWidget* w) {
         return qobject_cast<MessageDialog*>(w) && w->parentWidget() == parent;
     };
 }
-#endif
 
 } // namespace
 
@@ -391,12 +363,8 @@ void HostMistakesTest::cleanup()
     // Drivers first: their closures refer to the finished test function's locals.
     m_drivers.reset();
     m_fallback.stop();
-#if HAVE_BULLETIN
     LumoBulletin::SetDock(nullptr);
-#endif
-#if HAVE_LUMO
     LumoMessageDialog::SetDefaultParent(nullptr);
-#endif
 
     QStringList problems;
     if (m_fallbacks)
@@ -426,7 +394,6 @@ void HostMistakesTest::cleanup()
 // ---------------------------------------------------------------------------
 // Balloons
 
-#if HAVE_BALLOON
 void HostMistakesTest::tenThousandBalloonsEndInEveryWay()
 {
     constexpr int kBalloons = 10000;
@@ -591,33 +558,10 @@ void HostMistakesTest::balloonIconOutOfRange()
     QCOMPARE(widgetChildren(m_parent), 0);
 }
 
-#else
-void HostMistakesTest::tenThousandBalloonsEndInEveryWay()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::balloonOutlivesItsAnchor()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::balloonWithoutParent()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::hostileTextInBalloon()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::balloonIconOutOfRange()
-{
-    QSKIP("not built yet");
-}
-#endif
 
 // ---------------------------------------------------------------------------
 // Bulletins
 
-#if HAVE_BULLETIN
 void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
 {
     constexpr int kBulletins = 2000;
@@ -916,69 +860,10 @@ void HostMistakesTest::bulletinIconOutOfRange()
     QTRY_COMPARE(m_parent->children().size(), 0);
 }
 
-#else
-void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinDelayExtremes_data()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinDelayExtremes()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinCloseLaterExtremes()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinProgressExtremes_data()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinProgressExtremes()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinDockDestroyedWhileSet()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinWithoutParentOrDock()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinParentDestroyedBeforeItsTimers()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinDeletedByHost()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::willCloseHandlerMisbehaves_data()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::willCloseHandlerMisbehaves()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::hostileTextInBulletin()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::bulletinIconOutOfRange()
-{
-    QSKIP("not built yet");
-}
-#endif
 
 // ---------------------------------------------------------------------------
 // Styled message dialog
 
-#if HAVE_LUMO
 void HostMistakesTest::fiveHundredGetsLeaveOnlyTheLast()
 {
     constexpr int kGets = 500;
@@ -1194,53 +1079,10 @@ void HostMistakesTest::styledIconOutOfRange()
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 
-#else
-void HostMistakesTest::fiveHundredGetsLeaveOnlyTheLast()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledParentDestroyedDuringShow()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledGetDuringShow()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledDefaultParentDestroyedWhileSet()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledInstanceDeletedByHost()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledDialogWithoutParent()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledButtonMaskExtremes_data()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledButtonMaskExtremes()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::hostileTextInStyledDialog()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::styledIconOutOfRange()
-{
-    QSKIP("not built yet");
-}
-#endif
 
 // ---------------------------------------------------------------------------
 // Simple message dialog and the dialog shell
 
-#if HAVE_SPINE
 void HostMistakesTest::showWithOtherParentInsideShow()
 {
     QPointer<QWidget> other = new QWidget(m_parent);
@@ -1428,44 +1270,6 @@ void HostMistakesTest::baseDialogGivenNullWidgets()
                     QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/")});
 }
 
-#else
-void HostMistakesTest::showWithOtherParentInsideShow()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::showWithSameParentInsideShow()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::simpleParentDestroyedDuringShow()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::simpleInstanceDeletedByHost()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::simpleButtonMaskExtremes_data()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::simpleButtonMaskExtremes()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::hostileTextInSimpleDialog()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::baseDialogWithoutParent()
-{
-    QSKIP("not built yet");
-}
-void HostMistakesTest::baseDialogGivenNullWidgets()
-{
-    QSKIP("not built yet");
-}
-#endif
 
 QTEST_MAIN(HostMistakesTest)
 #include "tst_hostmistakes.moc"
