@@ -26,6 +26,10 @@ namespace {
 
 constexpr int kBarHeight = 12;
 constexpr int kTopOffset = 56;
+// Wider than any screen. Without a bound a huge message makes the bulletin millions
+// of pixels wide, and its shadow and fade effects render and blur it whole: one
+// bulletin with a 1 MB message took over 5 GB.
+constexpr int kMaxMessageWidth = 8192;
 
 // Qt 5.15 marks this hint deprecated; the bar still asks for it, once, here.
 QT_WARNING_PUSH
@@ -117,6 +121,7 @@ void LumoBulletin::Init()
     m_font.setPixelSize(12);
     m_pLblText->setFont(m_font);
     m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+    m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
     m_pLblProgress = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblProgress, L"this->m_pLblProgress为空", return);
