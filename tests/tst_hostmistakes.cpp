@@ -827,6 +827,8 @@ void HostMistakesTest::hostileTextInBulletin()
     QPointer<LumoBulletin> bulletin = newestBulletin(m_parent);
     QVERIFY(bulletin);
     QVERIFY(labelShowing(bulletin, QString::fromStdWString(text)));
+    // Its shadow and its fade render the whole bulletin: it must stay of screen size.
+    QVERIFY2(bulletin->width() < 10000, QByteArray::number(bulletin->width()));
     QVERIFY(!m_parent->grab().isNull());
     // ConfigMessage with the same text on the live bulletin.
     QCOMPARE(bulletin->ConfigMessage(L"short")->ConfigMessage(text), bulletin.data());
