@@ -387,7 +387,14 @@ void HostMistakesTest::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!QApplication::topLevelWidgets().isEmpty())
         problems << QStringLiteral("top-level widgets left: ") + topLevelNames().join(", ");
-    qDeleteAll(QApplication::topLevelWidgets());
+    // Parentless ones only: a window with a parent goes with that parent.
+    QList<QPointer<QWidget>> leftovers;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget())
+            leftovers << widget;
+    }
+    for (const QPointer<QWidget>& widget : qAsConst(leftovers))
+        delete widget.data();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 
