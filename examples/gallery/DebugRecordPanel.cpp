@@ -1,0 +1,91 @@
+#include "DebugRecordPanel.h"
+
+#include "DebugRecordLog.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gallery {
+
+namespace {
+
+enum Column { ColFile, ColLine, ColFunction, ColMessage, ColAuthor, ColDate, ColumnCount };
+
+} // namespace
+
+DebugRecordPanel::DebugRecordPanel(DebugRecordLog* log, QWidget* parent)
+    : QWidget(parent)
+    , m_pLog(log)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* header = new QHBoxLayout;
+    m_pLblCount = new QLabel(this);
+    auto* clear = new QPushButton(tr("Clear"), this);
+    header->addWidget(m_pLblCount, 1);
+    header->addWidget(clear);
+    layout->addLayout(header);
+
+    m_pTable = new QTableWidget(0, ColumnCount, this);
+    m_pTable->setHorizontalHeaderLabels(
+        {tr("File"), tr("Line"), tr("Function"), tr("Message"), tr("Author"), tr("Date")});
+    m_pTable->verticalHeader()->hide();
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setWordWrap(false);
+    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_pTable->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
+    layout->addWidget(m_pTable, 1);
+
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (m_pLog)
+            m_pLog->Clear();
+    });
+    if (m_pLog) {
+        connect(m_pLog, &DebugRecordLog::RecordAdded, this, &DebugRecordPanel::AddRow);
+        connect(m_pLog, &DebugRecordLog::Cleared, this, &DebugRecordPanel::Reset);
+        for (const DebugRecord& record : m_pLog->Records())
+            AddRow(record);
+    }
+    UpdateCount();
+}
+
+void DebugRecordPanel::AddRow(const DebugRecord& record)
+{
+    const int row = m_pTable->rowCount();
+    m_pTable->insertRow(row);
+    auto* file = new QTableWidgetItem(QFileInfo(record.file).fileName());
+    file->setToolTip(record.file);
+    m_pTable->setItem(row, ColFile, file);
+    m_pTable->setItem(row, ColLine, new QTableWidgetItem(QString::number(record.line)));
+    m_pTable->setItem(row, ColFunction, new QTableWidgetItem(record.function));
+    auto* message = new QTableWidgetItem(record.message);
+    message->setToolTip(record.message);
+    if (!record.wellFormed)
+        message->setForeground(Qt::red);
+    m_pTable->setItem(row, ColMessage, message);
+    m_pTable->setItem(row, ColAuthor, new QTableWidgetItem(record.author));
+    m_pTable->setItem(row, ColDate, new QTableWidgetItem(record.date));
+    m_pTable->scrollToBottom();
+    UpdateCount();
+}
+
+void DebugRecordPanel::Reset()
+{
+    m_pTable->setRowCount(0);
+    UpdateCount();
+}
+
+void DebugRecordPanel::UpdateCount()
+{
+    m_pLblCount->setText(tr("%n debug-check record(s) in category \"hadro.debug\"", nullptr,
+                            m_pTable->rowCount()));
+}
+
+} // namespace gallery

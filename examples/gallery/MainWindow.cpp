@@ -1,0 +1,130 @@
+#include "MainWindow.h"
+
+#include "DebugRecordPanel.h"
+#include "FontSubstitution.h"
+#include "ImagesPanel.h"
+#include "ResultLog.h"
+
+#if __has_include(<VantoRixInfo/Dialogs/BaseDialog.h>)
+#include "BaseDialogPanel.h"
+#define GALLERY_HAS_BASEDIALOG 1
+#endif
+#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
+#include "MessageDialogPanel.h"
+#define GALLERY_HAS_MESSAGEDIALOG 1
+#endif
+#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#include "LumoMessageDialogPanel.h"
+#define GALLERY_HAS_LUMODIALOG 1
+#endif
+#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#include "BulletinPanel.h"
+#define GALLERY_HAS_BULLETIN 1
+#endif
+#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
+#include "BallonPanel.h"
+#define GALLERY_HAS_BALLON 1
+#endif
+
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace gallery {
+
+namespace {
+
+QGroupBox* Framed(const QString& title, QWidget* content, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(content);
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(tr("VantoRixInfo gallery"));
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    m_pTabs = new QTabWidget(splitter);
+    m_pTabs->setDocumentMode(true);
+
+    auto* bottom = new QSplitter(Qt::Horizontal, splitter);
+    m_pResults = new ResultLog;
+    bottom->addWidget(Framed(tr("Results"), m_pResults, bottom));
+    bottom->addWidget(Framed(tr("Debug checks"), new DebugRecordPanel(debugLog), bottom));
+    bottom->setStretchFactor(0, 2);
+    bottom->setStretchFactor(1, 3);
+
+    splitter->addWidget(m_pTabs);
+    splitter->addWidget(bottom);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    setCentralWidget(splitter);
+
+#ifdef GALLERY_HAS_BASEDIALOG
+    AddTab(new BaseDialogPanel(m_pResults), QStringLiteral("BaseDialog"));
+#endif
+#ifdef GALLERY_HAS_MESSAGEDIALOG
+    AddTab(new MessageDialogPanel(m_pResults), QStringLiteral("MessageDialog"));
+#endif
+#ifdef GALLERY_HAS_LUMODIALOG
+    AddTab(new LumoMessageDialogPanel(m_pResults), QStringLiteral("LumoMessageDialog"));
+#endif
+#ifdef GALLERY_HAS_BULLETIN
+    AddTab(new BulletinPanel(m_pResults), QStringLiteral("LumoBulletin"));
+#endif
+#ifdef GALLERY_HAS_BALLON
+    // Balloons are placed in the window's coordinates and follow only their
+    // anchor's own moves, so their panel must not scroll under them.
+    AddTab(new BallonPanel(m_pResults), QStringLiteral("CustomBallon"), false);
+#endif
+    AddTab(new ImagesPanel, tr("Images"));
+
+    const QString wanted = QString::fromLatin1(kWidgetFontFamily);
+    if (substituteFont.isEmpty())
+        statusBar()->showMessage(tr("No CJK font found for \"%1\": Chinese captions may show as boxes.")
+                                     .arg(wanted));
+    else if (substituteFont != wanted)
+        statusBar()->showMessage(tr("\"%1\" is rendered with \"%2\".").arg(wanted, substituteFont));
+    else
+        statusBar()->showMessage(tr("\"%1\" is installed.").arg(wanted));
+    resize(1120, 800);
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::ShowTab(const QString& title)
+{
+    for (int i = 0; i < m_pTabs->count(); ++i) {
+        if (m_pTabs->tabText(i) == title) {
+            m_pTabs->setCurrentIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainWindow::AddTab(QWidget* panel, const QString& title, bool scrollable)
+{
+    if (!scrollable) {
+        m_pTabs->addTab(panel, title);
+        return;
+    }
+    // Panels grow with their options; a scroll area keeps small screens usable.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(panel);
+    m_pTabs->addTab(scroll, title);
+}
+
+} // namespace gallery
