@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace gallery {
 
