@@ -26,6 +26,8 @@ namespace {
 using vantorix::CustomBallon;
 
 const QString kSource = QStringLiteral("CustomBallon");
+const QSize kPlayground(440, 260);
+const QSize kAnchor(96, 28);
 
 } // namespace
 
@@ -44,7 +46,7 @@ BallonPanel::BallonPanel(ResultLog* results, QWidget* parent)
     left->addWidget(intro);
 
     m_pWgtPlayground = new QWidget(this);
-    m_pWgtPlayground->setMinimumSize(420, 260);
+    m_pWgtPlayground->setFixedSize(kPlayground);
     m_pWgtPlayground->setAutoFillBackground(true);
     QPalette palette = m_pWgtPlayground->palette();
     palette.setColor(QPalette::Window, QColor(0xee, 0xf0, 0xf4));
@@ -52,30 +54,34 @@ BallonPanel::BallonPanel(ResultLog* results, QWidget* parent)
     // Fixed places: a layout would move the anchors under their balloons without
     // telling anyone the balloons listen to.
     auto* anchorSave = new QPushButton(QStringLiteral("保存"), m_pWgtPlayground);
-    anchorSave->setGeometry(24, 48, 96, 28);
+    anchorSave->setGeometry(QRect(QPoint(24, 48), kAnchor));
     auto* anchorName = new QLineEdit(m_pWgtPlayground);
     anchorName->setPlaceholderText(QStringLiteral("用户名"));
     anchorName->setGeometry(200, 48, 180, 28);
     m_pBtnMovable = new QPushButton(tr("move me"), m_pWgtPlayground);
-    m_pBtnMovable->setGeometry(24, 160, 96, 28);
-    left->addWidget(m_pWgtPlayground, 1);
+    m_pBtnMovable->setGeometry(QRect(QPoint(24, 160), kAnchor));
+    left->addWidget(m_pWgtPlayground);
 
     auto* sliders = new QFormLayout;
+
+    sliders->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pSldX = new QSlider(Qt::Horizontal, this);
     m_pSldY = new QSlider(Qt::Horizontal, this);
-    m_pSldX->setRange(0, 300);
-    m_pSldY->setRange(0, 200);
+    m_pSldX->setRange(0, kPlayground.width() - kAnchor.width());
+    m_pSldY->setRange(0, kPlayground.height() - kAnchor.height());
     m_pSldX->setValue(24);
     m_pSldY->setValue(160);
     sliders->addRow(tr("movable anchor x"), m_pSldX);
     sliders->addRow(tr("movable anchor y"), m_pSldY);
     left->addLayout(sliders);
+    left->addStretch(1);
     layout->addLayout(left, 3);
 
     // Right: making balloons and the registry by key.
     auto* right = new QVBoxLayout;
     auto* create = new QGroupBox(tr("New balloon"), this);
     auto* createForm = new QFormLayout(create);
+    createForm->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbAnchor = new WidgetChooser(create);
     m_pCmbAnchor->AddChoice(QStringLiteral("保存 (QPushButton)"), anchorSave);
     m_pCmbAnchor->AddChoice(QStringLiteral("用户名 (QLineEdit)"), anchorName);

@@ -39,6 +39,7 @@ BaseDialogPanel::BaseDialogPanel(ResultLog* results, QWidget* parent)
 
     auto* content = new QGroupBox(tr("Content"), this);
     auto* contentForm = new QFormLayout(content);
+    contentForm->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbCentral = new QComboBox(content);
     m_pCmbCentral->addItem(tr("a form with two fields"), CentralForm);
     m_pCmbCentral->addItem(tr("a label"), CentralLabel);
@@ -56,6 +57,7 @@ BaseDialogPanel::BaseDialogPanel(ResultLog* results, QWidget* parent)
 
     auto* bottom = new QGroupBox(tr("Bottom row"), this);
     auto* bottomForm = new QFormLayout(bottom);
+    bottomForm->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     auto* stretchRow = new QHBoxLayout;
     m_pChkStretch = new QCheckBox(tr("AddBottomStretch first, factor"), bottom);
     m_pChkStretch->setChecked(true);
@@ -148,6 +150,7 @@ QWidget* BaseDialogPanel::BuildCentralWidget(vantorix::BaseDialog* dialog)
     case CentralForm: {
         auto* form = new QWidget;
         auto* layout = new QFormLayout(form);
+        layout->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
         layout->addRow(QStringLiteral("名称"), new QLineEdit(QStringLiteral("季度报告.docx")));
         layout->addRow(QStringLiteral("位置"), new QLineEdit(QStringLiteral("/home/demo/文档")));
         // Replacing the central widget hands the old one back to the caller,

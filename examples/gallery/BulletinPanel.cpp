@@ -60,6 +60,8 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
     layout->addWidget(m_pWgtPreview);
 
     auto* form = new QFormLayout;
+
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbParent = new QComboBox(this);
     m_pCmbParent->addItem(tr("the preview area"), ParentPreview);
     m_pCmbParent->addItem(tr("the main window"), ParentWindow);
@@ -95,6 +97,7 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
     auto* actions = new QHBoxLayout;
     auto* show = new QPushButton(tr("SingleShot"), this);
     auto* progress = new QPushButton(tr("Run progress demo"), this);
+    progress->setObjectName(QStringLiteral("RunProgressDemo"));
     auto* closeAll = new QPushButton(tr("CloseLater(0) on all in the target"), this);
     m_pLblAlive = new QLabel(this);
     actions->addWidget(show);

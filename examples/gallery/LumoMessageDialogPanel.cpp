@@ -61,6 +61,8 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     layout->addWidget(intro);
 
     auto* form = new QFormLayout;
+
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbParent = new QComboBox(this);
     m_pCmbParent->addItem(tr("this panel"), ParentPanel);
     m_pCmbParent->addItem(tr("the main window"), ParentWindow);
@@ -84,7 +86,6 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     FillEnumCombo<LumoMessageDialog::MessageDialogIcon>(m_pCmbIcon, 7);
     m_pCmbIcon->setCurrentIndex(m_pCmbIcon->findText(QStringLiteral("Warning")));
     form->addRow(tr("icon"), m_pCmbIcon);
-    layout->addLayout(form);
 
     auto* buttonsBox = new QGroupBox(tr("Buttons"), this);
     auto* grid = new QGridLayout(buttonsBox);
@@ -110,7 +111,6 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     m_pSpnMask->setToolTip(tr("The int handed to Show; bits other than the five flags are ignored."));
     grid->addWidget(new QLabel(tr("mask"), buttonsBox), row, 0);
     grid->addWidget(m_pSpnMask, row, 1);
-    layout->addWidget(buttonsBox);
 
     auto* sizeRow = new QHBoxLayout;
     m_pChkSize = new QCheckBox(tr("ConfigDialogSize"), this);
@@ -127,7 +127,12 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     sizeRow->addWidget(m_pSpnWidth);
     sizeRow->addWidget(m_pSpnHeight);
     sizeRow->addStretch(1);
-    layout->addLayout(sizeRow);
+    form->addRow(tr("size"), sizeRow);
+    left->addLayout(form);
+    left->addStretch(1);
+    columns->addLayout(left, 3);
+    columns->addWidget(buttonsBox, 2, Qt::AlignTop);
+    layout->addLayout(columns);
 
     auto* show = new QPushButton(tr("Get(...)->Show(...)"), this);
     auto* actions = new QHBoxLayout;

@@ -61,13 +61,11 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
     m_pResults = new ResultLog;
     bottom->addWidget(Framed(tr("Results"), m_pResults, bottom));
     bottom->addWidget(Framed(tr("Debug checks"), new DebugRecordPanel(debugLog), bottom));
-    bottom->setStretchFactor(0, 2);
-    bottom->setStretchFactor(1, 3);
+    bottom->setSizes({440, 680});
 
     splitter->addWidget(m_pTabs);
     splitter->addWidget(bottom);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({520, 240});
     setCentralWidget(splitter);
 
 #ifdef GALLERY_HAS_BASEDIALOG

@@ -26,7 +26,7 @@
 #endif
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +174,16 @@ void ScreenshotRenderer::RenderMainWindow()
     MainWindow window(m_debugLog, m_substituteFont);
     window.resize(1120, 760);
     window.show();
+    // One debug check and a running progress bulletin make the picture tell more.
+    if (auto* provoke = window.findChild<QPushButton*>(QStringLiteral("ProvokeDebugCheck")))
+        provoke->click();
+    if (window.ShowTab(QStringLiteral("LumoBulletin"))) {
+        if (auto* progress = window.findChild<QPushButton*>(QStringLiteral("RunProgressDemo")))
+            progress->click();
+        QEventLoop loop;
+        QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     Settle();
     Save(QStringLiteral("gallery.png"), window.grab().toImage());
 }
