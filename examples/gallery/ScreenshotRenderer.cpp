@@ -95,7 +95,7 @@ void Settle()
 }
 
 /// A plain top-level widget standing in for a host window.
-QWidget* MakeHostWindow(const QSize& size)
+[[maybe_unused]] QWidget* MakeHostWindow(const QSize& size)
 {
     auto* host = new QWidget;
     QPalette palette = host->palette();
@@ -107,7 +107,7 @@ QWidget* MakeHostWindow(const QSize& size)
 }
 
 /// @p rect grown by @p margin on every side and kept inside @p bounds.
-QRect Around(const QRect& rect, int margin, const QRect& bounds)
+[[maybe_unused]] QRect Around(const QRect& rect, int margin, const QRect& bounds)
 {
     return rect.adjusted(-margin, -margin, margin, margin).intersected(bounds);
 }
