@@ -63,7 +63,6 @@ BallonPanel::BallonPanel(ResultLog* results, QWidget* parent)
     left->addWidget(m_pWgtPlayground);
 
     auto* sliders = new QFormLayout;
-
     sliders->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pSldX = new QSlider(Qt::Horizontal, this);
     m_pSldY = new QSlider(Qt::Horizontal, this);

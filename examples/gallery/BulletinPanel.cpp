@@ -60,7 +60,6 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
     layout->addWidget(m_pWgtPreview);
 
     auto* form = new QFormLayout;
-
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbParent = new QComboBox(this);
     m_pCmbParent->addItem(tr("the preview area"), ParentPreview);

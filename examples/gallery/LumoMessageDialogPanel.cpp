@@ -60,8 +60,9 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
     auto* form = new QFormLayout;
-
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbParent = new QComboBox(this);
     m_pCmbParent->addItem(tr("this panel"), ParentPanel);

@@ -56,7 +56,6 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     layout->addWidget(intro);
 
     auto* form = new QFormLayout;
-
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     m_pCmbParent = new QComboBox(this);
     m_pCmbParent->addItem(tr("this panel"), ParentPanel);
