@@ -48,7 +48,7 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
 
     m_pWgtPreview = new QWidget(this);
     m_pWgtPreview->setObjectName(QStringLiteral("BulletinPreview"));
-    m_pWgtPreview->setMinimumHeight(150);
+    m_pWgtPreview->setMinimumHeight(140);
     m_pWgtPreview->setAutoFillBackground(true);
     QPalette palette = m_pWgtPreview->palette();
     palette.setColor(QPalette::Window, QColor(0xee, 0xf0, 0xf4));
@@ -91,20 +91,21 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
     m_pSpnTotal->setRange(1, 1000);
     m_pSpnTotal->setValue(40);
     form->addRow(tr("progress demo: total steps"), m_pSpnTotal);
-    layout->addLayout(form);
-
-    auto* actions = new QHBoxLayout;
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(form, 1);
+    auto* actions = new QVBoxLayout;
     auto* show = new QPushButton(tr("SingleShot"), this);
     auto* progress = new QPushButton(tr("Run progress demo"), this);
     progress->setObjectName(QStringLiteral("RunProgressDemo"));
-    auto* closeAll = new QPushButton(tr("CloseLater(0) on all in the target"), this);
+    auto* closeAll = new QPushButton(tr("CloseLater(0) on all"), this);
     m_pLblAlive = new QLabel(this);
     actions->addWidget(show);
     actions->addWidget(progress);
     actions->addWidget(closeAll);
-    actions->addStretch(1);
     actions->addWidget(m_pLblAlive);
-    layout->addLayout(actions);
+    actions->addStretch(1);
+    columns->addLayout(actions);
+    layout->addLayout(columns);
     layout->addStretch(1);
 
     m_progressTimer.setInterval(100);

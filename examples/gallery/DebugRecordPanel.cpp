@@ -25,12 +25,12 @@ DebugRecordPanel::DebugRecordPanel(DebugRecordLog* log, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* header = new QHBoxLayout;
+    auto* top = new QHBoxLayout;
     m_pLblCount = new QLabel(this);
     auto* clear = new QPushButton(tr("Clear"), this);
-    header->addWidget(m_pLblCount, 1);
-    header->addWidget(clear);
-    layout->addLayout(header);
+    top->addWidget(m_pLblCount, 1);
+    top->addWidget(clear);
+    layout->addLayout(top);
 
     m_pTable = new QTableWidget(0, ColumnCount, this);
     m_pTable->setHorizontalHeaderLabels(
@@ -39,8 +39,10 @@ DebugRecordPanel::DebugRecordPanel(DebugRecordLog* log, QWidget* parent)
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setWordWrap(false);
-    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_pTable->horizontalHeader()->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
+    QHeaderView* header = m_pTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(ColMessage, QHeaderView::Stretch);
+    header->setMinimumSectionSize(48);
     layout->addWidget(m_pTable, 1);
 
     connect(clear, &QPushButton::clicked, this, [this] {

@@ -53,19 +53,19 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
 {
     setWindowTitle(tr("VantoRixInfo gallery"));
 
+    // Demos and their results side by side; the debug checks get the full width,
+    // since their function names and messages are long.
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    m_pTabs = new QTabWidget(splitter);
+    auto* top = new QSplitter(Qt::Horizontal, splitter);
+    m_pTabs = new QTabWidget(top);
     m_pTabs->setDocumentMode(true);
-
-    auto* bottom = new QSplitter(Qt::Horizontal, splitter);
     m_pResults = new ResultLog;
-    bottom->addWidget(Framed(tr("Results"), m_pResults, bottom));
-    bottom->addWidget(Framed(tr("Debug checks"), new DebugRecordPanel(debugLog), bottom));
-    bottom->setSizes({440, 680});
-
-    splitter->addWidget(m_pTabs);
-    splitter->addWidget(bottom);
-    splitter->setSizes({520, 240});
+    top->addWidget(m_pTabs);
+    top->addWidget(Framed(tr("Results"), m_pResults, top));
+    top->setSizes({780, 340});
+    splitter->addWidget(top);
+    splitter->addWidget(Framed(tr("Debug checks"), new DebugRecordPanel(debugLog), splitter));
+    splitter->setSizes({540, 200});
     setCentralWidget(splitter);
 
 #ifdef GALLERY_HAS_BASEDIALOG
