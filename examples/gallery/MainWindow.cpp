@@ -62,7 +62,7 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
     m_pResults = new ResultLog;
     top->addWidget(m_pTabs);
     top->addWidget(Framed(tr("Results"), m_pResults, top));
-    top->setSizes({780, 340});
+    top->setSizes({900, 380});
     splitter->addWidget(top);
     splitter->addWidget(Framed(tr("Debug checks"), new DebugRecordPanel(debugLog), splitter));
     splitter->setSizes({540, 200});
@@ -95,7 +95,7 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
         statusBar()->showMessage(tr("\"%1\" is rendered with \"%2\".").arg(wanted, substituteFont));
     else
         statusBar()->showMessage(tr("\"%1\" is installed.").arg(wanted));
-    resize(1120, 800);
+    resize(1280, 800);
 }
 
 MainWindow::~MainWindow() = default;

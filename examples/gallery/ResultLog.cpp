@@ -8,7 +8,7 @@ ResultLog::ResultLog(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setMaximumBlockCount(2000);
     setPlaceholderText(tr("Results of the demos appear here."));
 }

@@ -172,7 +172,7 @@ void ScreenshotRenderer::Fail(const QString& what)
 void ScreenshotRenderer::RenderMainWindow()
 {
     MainWindow window(m_debugLog, m_substituteFont);
-    window.resize(1120, 760);
+    window.resize(1280, 800);
     window.show();
     // One debug check and a running progress bulletin make the picture tell more.
     if (auto* provoke = window.findChild<QPushButton*>(QStringLiteral("ProvokeDebugCheck")))
