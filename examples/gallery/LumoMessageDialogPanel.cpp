@@ -80,7 +80,9 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
         this);
     m_pEdtText->setFixedHeight(64);
     form->addRow(tr("text"), m_pEdtText);
-    m_pChkEscape = new QCheckBox(tr("escape with QString::toHtmlEscaped() (untrusted text)"), this);
+    m_pChkEscape = new QCheckBox(tr("escape: QString::toHtmlEscaped()"), this);
+    m_pChkEscape->setToolTip(tr("The label shows text that looks like rich text as rich text; "
+                                "escape untrusted text to show it literally."));
     form->addRow(QString(), m_pChkEscape);
 
     m_pCmbIcon = new QComboBox(this);
@@ -90,9 +92,8 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
 
     auto* buttonsBox = new QGroupBox(tr("Buttons"), this);
     auto* grid = new QGridLayout(buttonsBox);
-    m_pChkTexts = new QCheckBox(tr("SetButtonText with these captions"), buttonsBox);
     grid->addWidget(new QLabel(tr("shown"), buttonsBox), 0, 0);
-    grid->addWidget(m_pChkTexts, 0, 1);
+    grid->addWidget(new QLabel(tr("caption"), buttonsBox), 0, 1);
     int row = 1;
     for (const ButtonInfo& button : kButtons) {
         const QString name = EnumKey<LumoMessageDialog::MessageDialogButton>(button.flag);
@@ -112,6 +113,8 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     m_pSpnMask->setToolTip(tr("The int handed to Show; bits other than the five flags are ignored."));
     grid->addWidget(new QLabel(tr("mask"), buttonsBox), row, 0);
     grid->addWidget(m_pSpnMask, row, 1);
+    m_pChkTexts = new QCheckBox(tr("SetButtonText(captions)"), buttonsBox);
+    grid->addWidget(m_pChkTexts, row + 1, 0, 1, 2);
 
     auto* sizeRow = new QHBoxLayout;
     m_pChkSize = new QCheckBox(tr("ConfigDialogSize"), this);

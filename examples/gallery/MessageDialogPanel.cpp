@@ -73,7 +73,9 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     m_pEdtText = new QPlainTextEdit(QString::fromUtf8(kPresets[0].text), this);
     m_pEdtText->setFixedHeight(64);
     form->addRow(tr("text"), m_pEdtText);
-    m_pChkEscape = new QCheckBox(tr("escape with QString::toHtmlEscaped() (untrusted text)"), this);
+    m_pChkEscape = new QCheckBox(tr("escape: QString::toHtmlEscaped()"), this);
+    m_pChkEscape->setToolTip(tr("The label shows text that looks like rich text as rich text; "
+                                "escape untrusted text to show it literally."));
     form->addRow(QString(), m_pChkEscape);
 
     auto* buttons = new QHBoxLayout;
