@@ -101,6 +101,7 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
                                   buttonsBox);
         auto* text = new QLineEdit(QString::fromUtf8(button.defaultText), buttonsBox);
         text->setPlaceholderText(tr("empty"));
+        text->setMaximumWidth(140);
         grid->addWidget(box, row, 0);
         grid->addWidget(text, row, 1);
         m_mpButtonBoxes.insert(button.flag, box);
@@ -116,22 +117,20 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     m_pChkTexts = new QCheckBox(tr("SetButtonText(captions)"), buttonsBox);
     grid->addWidget(m_pChkTexts, row + 1, 0, 1, 2);
 
-    auto* sizeRow = new QHBoxLayout;
-    m_pChkSize = new QCheckBox(tr("ConfigDialogSize"), this);
+    m_pChkSize = new QCheckBox(tr("ConfigDialogSize(width, height)"), this);
     m_pSpnWidth = new QSpinBox(this);
     m_pSpnWidth->setRange(-1, 2000);
     m_pSpnWidth->setValue(420);
-    m_pSpnWidth->setPrefix(tr("width "));
     m_pSpnHeight = new QSpinBox(this);
     m_pSpnHeight->setRange(-1, 2000);
     m_pSpnHeight->setValue(0);
-    m_pSpnHeight->setPrefix(tr("height "));
-    m_pSpnHeight->setToolTip(tr("0 or less leaves that side to the layout"));
-    sizeRow->addWidget(m_pChkSize);
-    sizeRow->addWidget(m_pSpnWidth);
-    sizeRow->addWidget(m_pSpnHeight);
-    sizeRow->addStretch(1);
-    form->addRow(tr("size"), sizeRow);
+    for (QSpinBox* side : {m_pSpnWidth.data(), m_pSpnHeight.data()}) {
+        side->setSuffix(tr(" px"));
+        side->setToolTip(tr("0 or less leaves that side to the layout"));
+    }
+    form->addRow(QString(), m_pChkSize);
+    form->addRow(tr("width"), m_pSpnWidth);
+    form->addRow(tr("height"), m_pSpnHeight);
     left->addLayout(form);
     left->addStretch(1);
     columns->addLayout(left, 3);
