@@ -132,7 +132,7 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
 #endif
 #if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
     QTest::newRow("balloon: its coral bar in the middle")
-        << "ballon.png" << QRectF(0.0, 0.45, 1.0, 0.1) << QColor(0xff, 0x6e, 0x64) << 0.3;
+        << "ballon.png" << QRectF(0.15, 0.45, 0.6, 0.1) << QColor(0xff, 0x6e, 0x64) << 0.5;
     QTest::newRow("balloons on several anchors: coral bars")
         << "ballon-icons.png" << whole << QColor(0xff, 0x6e, 0x64) << 0.03;
 #endif

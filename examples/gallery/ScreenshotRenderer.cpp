@@ -373,17 +373,17 @@ void ScreenshotRenderer::RenderBallons()
         std::unique_ptr<QWidget> host(MakeHostWindow(QSize(420, 150)));
         auto* name = new QLineEdit(host.get());
         name->setPlaceholderText(QStringLiteral("用户名"));
-        name->setGeometry(40, 70, 220, 28);
+        name->setGeometry(40, 70, 150, 28);
         host->show();
         auto* ballon = new CustomBallon(name);
         ballon->ConfigIcon(CustomBallon::Warning)->ConfigMessage(L"用户名不能为空");
         ballon->show();
         Settle();
-        // Centred on the bar, with the anchor below it in the picture.
+        // The bar in the middle of the picture, its anchor below it.
         const QRect bar = ballon->geometry();
         const int reach = name->height() + 12;
-        const QRect crop(bar.left() - 24, bar.top() - reach, bar.width() + 48 + 120,
-                         bar.height() + 2 * reach);
+        const QRect crop(bar.left() - 24, bar.top() - reach,
+                         qMax(bar.width(), name->width()) + 48, bar.height() + 2 * reach);
         Save(QStringLiteral("ballon.png"), host->grab(crop.intersected(host->rect())).toImage());
         CustomBallon::Destroy(ballon->Key());
     }
