@@ -5,25 +5,20 @@
 #include "ImagesPanel.h"
 #include "ResultLog.h"
 
-#if __has_include(<VantoRixInfo/Dialogs/BaseDialog.h>)
+#ifdef GALLERY_HAS_BASEDIALOG
 #include "BaseDialogPanel.h"
-#define GALLERY_HAS_BASEDIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
+#ifdef GALLERY_HAS_MESSAGEDIALOG
 #include "MessageDialogPanel.h"
-#define GALLERY_HAS_MESSAGEDIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#ifdef GALLERY_HAS_LUMODIALOG
 #include "LumoMessageDialogPanel.h"
-#define GALLERY_HAS_LUMODIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#ifdef GALLERY_HAS_BULLETIN
 #include "BulletinPanel.h"
-#define GALLERY_HAS_BULLETIN 1
 #endif
-#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
+#ifdef GALLERY_HAS_BALLON
 #include "BallonPanel.h"
-#define GALLERY_HAS_BALLON 1
 #endif
 
 #include <QGroupBox>

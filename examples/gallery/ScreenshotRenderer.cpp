@@ -4,25 +4,20 @@
 #include "ImagesPanel.h"
 #include "MainWindow.h"
 
-#if __has_include(<VantoRixInfo/Dialogs/BaseDialog.h>)
+#ifdef GALLERY_HAS_BASEDIALOG
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
-#define GALLERY_HAS_BASEDIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
+#ifdef GALLERY_HAS_MESSAGEDIALOG
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
-#define GALLERY_HAS_MESSAGEDIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#ifdef GALLERY_HAS_LUMODIALOG
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#define GALLERY_HAS_LUMODIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#ifdef GALLERY_HAS_BULLETIN
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#define GALLERY_HAS_BULLETIN 1
 #endif
-#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
+#ifdef GALLERY_HAS_BALLON
 #include <VantoRixInfo/Ballons/CustomBallon.h>
-#define GALLERY_HAS_BALLON 1
 #endif
 
 #include <QApplication>
