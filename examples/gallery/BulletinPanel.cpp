@@ -6,6 +6,7 @@
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,7 +119,7 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
 
 BulletinPanel::~BulletinPanel()
 {
-    // The library keeps the dock as a plain pointer: clear it before its widget goes.
+    // The dock is process-wide; hand it back when the widgets this panel chose go.
     if (m_pDock)
         LumoBulletin::SetDock(nullptr);
 }
