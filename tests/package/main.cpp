@@ -13,6 +13,10 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #define HAVE_LUMO_DIALOG 1
 #endif
+#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#define HAVE_BULLETINS 1
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -34,6 +38,11 @@ int main(int argc, char** argv)
     if (!question || question->parentWidget() != &root
         || question->ConfigDialogSize(300, 0) != question)
         return 3;
+#endif
+#ifdef HAVE_BULLETINS
+    vantorix::LumoBulletin::SingleShot(L"ready", vantorix::LumoBulletin::Info, 0, &root);
+    if (root.findChildren<vantorix::LumoBulletin*>().size() != 1)
+        return 4;
 #endif
     return 0;
 }
