@@ -1,6 +1,8 @@
 // Runs the gallery's screenshot mode the way tools/run-gallery does on a machine
 // without a display, then checks that every picture exists and shows its widget.
 
+#include "GalleryPanels.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GalleryPanels.h"
+
 #include <QMainWindow>
 #include <QPointer>
 

@@ -1,6 +1,7 @@
 #include "ScreenshotRenderer.h"
 
 #include "DebugRecordLog.h"
+#include "GalleryPanels.h"
 #include "ImagesPanel.h"
 #include "MainWindow.h"
 
