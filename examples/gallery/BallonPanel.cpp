@@ -222,7 +222,7 @@ void BallonPanel::DestroyAll()
 {
     for (const QString& key : qAsConst(m_keys))
         CustomBallon::Destroy(key);
-    m_pResults->Add(kSource, tr("Destroy on %n key(s)", nullptr, m_keys.size()));
+    m_pResults->Add(kSource, tr("Destroy on %1 %2").arg(m_keys.size()).arg(m_keys.size() == 1 ? tr("key") : tr("keys")));
     m_keys.clear();
     m_descriptions.clear();
     RefreshList();

@@ -218,7 +218,7 @@ void BulletinPanel::CloseAllLater()
     const QList<LumoBulletin*> bulletins = BulletinsIn(Target());
     for (LumoBulletin* bulletin : bulletins)
         bulletin->CloseLater(0);
-    m_pResults->Add(kSource, tr("CloseLater(0) on %n bulletin(s)", nullptr, bulletins.size()));
+    m_pResults->Add(kSource, tr("CloseLater(0) on %1 %2").arg(bulletins.size()).arg(bulletins.size() == 1 ? tr("bulletin") : tr("bulletins")));
 }
 
 LumoBulletin* BulletinPanel::Newest(QWidget* target, const QList<LumoBulletin*>& before)
@@ -239,7 +239,7 @@ void BulletinPanel::Watch(LumoBulletin* bulletin, int number)
     });
     auto updateAlive = [this] {
         const int alive = BulletinsIn(Target()).size();
-        m_pLblAlive->setText(tr("%n bulletin(s) in the target", nullptr, alive));
+        m_pLblAlive->setText(tr("%1 %2 in the target").arg(alive).arg(alive == 1 ? tr("bulletin") : tr("bulletins")));
     };
     // Counted once the deletion has run, so the dying one is not among them.
     connect(bulletin, &QObject::destroyed, this, [this, updateAlive] {

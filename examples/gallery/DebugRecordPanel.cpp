@@ -86,8 +86,10 @@ void DebugRecordPanel::Reset()
 
 void DebugRecordPanel::UpdateCount()
 {
-    m_pLblCount->setText(tr("%n debug-check record(s) in category \"hadro.debug\"", nullptr,
-                            m_pTable->rowCount()));
+    const int count = m_pTable->rowCount();
+    m_pLblCount->setText(tr("%1 %2 in category \"hadro.debug\"")
+                             .arg(count)
+                             .arg(count == 1 ? tr("debug-check record") : tr("debug-check records")));
 }
 
 } // namespace gallery
