@@ -1,8 +1,6 @@
 // Runs the gallery's screenshot mode the way tools/run-gallery does on a machine
 // without a display, then checks that every picture exists and shows its widget.
 
-#include "GalleryPanels.h"
-
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -35,25 +33,15 @@ namespace {
 QStringList ExpectedFiles()
 {
     QStringList files{QStringLiteral("gallery.png"), QStringLiteral("images.png")};
-#ifdef GALLERY_HAS_BASEDIALOG
     files << QStringLiteral("basedialog.png");
-#endif
-#ifdef GALLERY_HAS_MESSAGEDIALOG
     files << QStringLiteral("messagedialog-ok-cancel.png") << QStringLiteral("messagedialog-ok.png");
-#endif
-#ifdef GALLERY_HAS_LUMODIALOG
     files << QStringLiteral("lumodialog-info-ok-cancel.png")
           << QStringLiteral("lumodialog-warning-yes-no.png") << QStringLiteral("lumodialog-error-ok.png")
           << QStringLiteral("lumodialog-success-all-buttons.png")
           << QStringLiteral("lumodialog-custom-texts.png");
-#endif
-#ifdef GALLERY_HAS_BULLETIN
     files << QStringLiteral("bulletin-info.png") << QStringLiteral("bulletin-success.png")
           << QStringLiteral("bulletin-progress.png");
-#endif
-#ifdef GALLERY_HAS_BALLON
     files << QStringLiteral("ballon.png") << QStringLiteral("ballon-icons.png");
-#endif
     return files;
 }
 
@@ -99,17 +87,12 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
     const QRectF whole(0, 0, 1, 1);
     QTest::newRow("gallery window is not blank")
         << "gallery.png" << whole << QColor(0xee, 0xf0, 0xf4) << 0.0;
-#ifdef GALLERY_HAS_BASEDIALOG
     QTest::newRow("base dialog: its grey background")
         << "basedialog.png" << QRectF(0.05, 0.8, 0.3, 0.15) << QColor(245, 245, 245) << 0.9;
-#endif
-#ifdef GALLERY_HAS_MESSAGEDIALOG
     QTest::newRow("message dialog: the blue OK button at the bottom right")
         << "messagedialog-ok-cancel.png" << QRectF(0.5, 0.6, 0.5, 0.4) << QColor(82, 145, 221) << 0.05;
     QTest::newRow("message dialog, OK only: the blue OK button")
         << "messagedialog-ok.png" << QRectF(0.5, 0.6, 0.5, 0.4) << QColor(82, 145, 221) << 0.05;
-#endif
-#ifdef GALLERY_HAS_LUMODIALOG
     for (const char* file : {"lumodialog-info-ok-cancel.png", "lumodialog-warning-yes-no.png",
                              "lumodialog-error-ok.png", "lumodialog-success-all-buttons.png",
                              "lumodialog-custom-texts.png"}) {
@@ -121,8 +104,6 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
         << 0.03;
     QTest::newRow("styled dialog, OK alone: no accent colour")
         << "lumodialog-error-ok.png" << QRectF(0, 0, 1, 1) << QColor(82, 145, 221) << -1.0;
-#endif
-#ifdef GALLERY_HAS_BULLETIN
     QTest::newRow("bulletin: white panel in the middle")
         << "bulletin-info.png" << QRectF(0.1, 0.3, 0.8, 0.4) << QColor(Qt::white) << 0.6;
     QTest::newRow("bulletin with success icon: white panel in the middle")
@@ -131,13 +112,10 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
         << "bulletin-progress.png" << QRectF(0.05, 0.4, 0.9, 0.2) << QColor(26, 144, 255) << 0.05;
     QTest::newRow("bulletin with progress: white panel")
         << "bulletin-progress.png" << QRectF(0.05, 0.3, 0.9, 0.4) << QColor(Qt::white) << 0.3;
-#endif
-#ifdef GALLERY_HAS_BALLON
     QTest::newRow("balloon: its coral bar in the middle")
         << "ballon.png" << QRectF(0.15, 0.45, 0.6, 0.1) << QColor(0xff, 0x6e, 0x64) << 0.5;
     QTest::newRow("balloons on several anchors: coral bars")
         << "ballon-icons.png" << whole << QColor(0xff, 0x6e, 0x64) << 0.03;
-#endif
 }
 
 void GalleryScreenshotsTest::pictureShowsItsWidget()

@@ -1,25 +1,14 @@
 #include "MainWindow.h"
 
+#include "BallonPanel.h"
+#include "BaseDialogPanel.h"
+#include "BulletinPanel.h"
 #include "DebugRecordPanel.h"
 #include "FontSubstitution.h"
 #include "ImagesPanel.h"
-#include "ResultLog.h"
-
-#ifdef GALLERY_HAS_BASEDIALOG
-#include "BaseDialogPanel.h"
-#endif
-#ifdef GALLERY_HAS_MESSAGEDIALOG
-#include "MessageDialogPanel.h"
-#endif
-#ifdef GALLERY_HAS_LUMODIALOG
 #include "LumoMessageDialogPanel.h"
-#endif
-#ifdef GALLERY_HAS_BULLETIN
-#include "BulletinPanel.h"
-#endif
-#ifdef GALLERY_HAS_BALLON
-#include "BallonPanel.h"
-#endif
+#include "MessageDialogPanel.h"
+#include "ResultLog.h"
 
 #include <QGroupBox>
 #include <QScrollArea>
@@ -63,23 +52,13 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
     splitter->setSizes({540, 200});
     setCentralWidget(splitter);
 
-#ifdef GALLERY_HAS_BASEDIALOG
     AddTab(new BaseDialogPanel(m_pResults), QStringLiteral("BaseDialog"));
-#endif
-#ifdef GALLERY_HAS_MESSAGEDIALOG
     AddTab(new MessageDialogPanel(m_pResults), QStringLiteral("MessageDialog"));
-#endif
-#ifdef GALLERY_HAS_LUMODIALOG
     AddTab(new LumoMessageDialogPanel(m_pResults), QStringLiteral("LumoMessageDialog"));
-#endif
-#ifdef GALLERY_HAS_BULLETIN
     AddTab(new BulletinPanel(m_pResults), QStringLiteral("LumoBulletin"));
-#endif
-#ifdef GALLERY_HAS_BALLON
     // Balloons are placed in the window's coordinates and follow only their
     // anchor's own moves, so their panel must not scroll under them.
     AddTab(new BallonPanel(m_pResults), QStringLiteral("CustomBallon"), false);
-#endif
     AddTab(new ImagesPanel, tr("Images"));
 
     const QString wanted = QString::fromLatin1(kWidgetFontFamily);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "GalleryPanels.h"
-
 #include <QMainWindow>
 #include <QPointer>
 

@@ -1,25 +1,14 @@
 #include "ScreenshotRenderer.h"
 
 #include "DebugRecordLog.h"
-#include "GalleryPanels.h"
 #include "ImagesPanel.h"
 #include "MainWindow.h"
 
-#ifdef GALLERY_HAS_BASEDIALOG
-#include <VantoRixInfo/Dialogs/BaseDialog.h>
-#endif
-#ifdef GALLERY_HAS_MESSAGEDIALOG
-#include <VantoRixInfo/Dialogs/MessageDialog.h>
-#endif
-#ifdef GALLERY_HAS_LUMODIALOG
-#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#endif
-#ifdef GALLERY_HAS_BULLETIN
-#include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#endif
-#ifdef GALLERY_HAS_BALLON
 #include <VantoRixInfo/Ballons/CustomBallon.h>
-#endif
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -91,7 +80,7 @@ void Settle()
 }
 
 /// A plain top-level widget standing in for a host window.
-[[maybe_unused]] QWidget* MakeHostWindow(const QSize& size)
+QWidget* MakeHostWindow(const QSize& size)
 {
     auto* host = new QWidget;
     QPalette palette = host->palette();
@@ -103,7 +92,7 @@ void Settle()
 }
 
 /// @p rect grown by @p margin on every side and kept inside @p bounds.
-[[maybe_unused]] QRect Around(const QRect& rect, int margin, const QRect& bounds)
+QRect Around(const QRect& rect, int margin, const QRect& bounds)
 {
     return rect.adjusted(-margin, -margin, margin, margin).intersected(bounds);
 }
@@ -195,7 +184,6 @@ void ScreenshotRenderer::RenderImages()
 
 void ScreenshotRenderer::RenderBaseDialog()
 {
-#ifdef GALLERY_HAS_BASEDIALOG
     vantorix::BaseDialog dialog;
     auto* form = new QWidget;
     auto* formLayout = new QFormLayout(form);
@@ -211,12 +199,10 @@ void ScreenshotRenderer::RenderBaseDialog()
     Settle();
     Save(QStringLiteral("basedialog.png"), Grab(&dialog));
     dialog.close();
-#endif
 }
 
 void ScreenshotRenderer::RenderMessageDialogs()
 {
-#ifdef GALLERY_HAS_MESSAGEDIALOG
     using vantorix::MessageDialog;
     struct Shot
     {
@@ -247,12 +233,10 @@ void ScreenshotRenderer::RenderMessageDialogs()
             Fail(QStringLiteral("%1: OK returned %2").arg(shot.file).arg(int(result)));
         Save(shot.file, picture);
     }
-#endif
 }
 
 void ScreenshotRenderer::RenderLumoMessageDialogs()
 {
-#ifdef GALLERY_HAS_LUMODIALOG
     using vantorix::LumoMessageDialog;
     struct Shot
     {
@@ -319,12 +303,10 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
         Save(shot.file, picture);
     }
     Settle();
-#endif
 }
 
 void ScreenshotRenderer::RenderBulletins()
 {
-#ifdef GALLERY_HAS_BULLETIN
     using vantorix::LumoBulletin;
     struct Shot
     {
@@ -358,12 +340,10 @@ void ScreenshotRenderer::RenderBulletins()
         bulletin->close();
     }
     Settle();
-#endif
 }
 
 void ScreenshotRenderer::RenderBallons()
 {
-#ifdef GALLERY_HAS_BALLON
     using vantorix::CustomBallon;
     {
         std::unique_ptr<QWidget> host(MakeHostWindow(QSize(420, 150)));
@@ -415,7 +395,6 @@ void ScreenshotRenderer::RenderBallons()
             CustomBallon::Destroy(key);
     }
     Settle();
-#endif
 }
 
 } // namespace gallery
