@@ -34,9 +34,11 @@ QStringList ExpectedFiles()
 {
     QStringList files{QStringLiteral("gallery.png"), QStringLiteral("images.png")};
     files << QStringLiteral("basedialog.png");
-    files << QStringLiteral("messagedialog-ok-cancel.png") << QStringLiteral("messagedialog-ok.png");
+    files << QStringLiteral("messagedialog-ok-cancel.png")
+          << QStringLiteral("messagedialog-ok.png");
     files << QStringLiteral("lumodialog-info-ok-cancel.png")
-          << QStringLiteral("lumodialog-warning-yes-no.png") << QStringLiteral("lumodialog-error-ok.png")
+          << QStringLiteral("lumodialog-warning-yes-no.png")
+          << QStringLiteral("lumodialog-error-ok.png")
           << QStringLiteral("lumodialog-success-all-buttons.png")
           << QStringLiteral("lumodialog-custom-texts.png");
     files << QStringLiteral("bulletin-info.png") << QStringLiteral("bulletin-success.png")
@@ -56,23 +58,27 @@ void GalleryScreenshotsTest::initTestCase()
         env.remove(QString::fromLatin1(name));
     QProcess gallery;
     gallery.setProcessEnvironment(env);
-    gallery.start(QStringLiteral(VANTORIX_GALLERY), {QStringLiteral("--screenshots"), m_dir.path()});
+    gallery.start(QStringLiteral(VANTORIX_GALLERY),
+                  {QStringLiteral("--screenshots"), m_dir.path()});
     QVERIFY2(gallery.waitForStarted(), qPrintable(gallery.errorString()));
     if (!gallery.waitForFinished(90000)) {
         gallery.kill();
         gallery.waitForFinished();
         QFAIL("the gallery did not finish within 90 s");
     }
-    m_output = QString::fromLocal8Bit(gallery.readAllStandardOutput() + gallery.readAllStandardError());
+    m_output
+        = QString::fromLocal8Bit(gallery.readAllStandardOutput() + gallery.readAllStandardError());
     QVERIFY2(gallery.exitStatus() == QProcess::NormalExit, qPrintable(m_output));
     QVERIFY2(gallery.exitCode() == 0, qPrintable(m_output));
 }
 
 void GalleryScreenshotsTest::everyExpectedPictureIsWritten()
 {
-    const QStringList written = QDir(m_dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    const QStringList written
+        = QDir(m_dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
     for (const QString& file : ExpectedFiles()) {
-        QVERIFY2(written.contains(file), qPrintable(file + QStringLiteral(" missing; output:\n") + m_output));
+        QVERIFY2(written.contains(file),
+                 qPrintable(file + QStringLiteral(" missing; output:\n") + m_output));
         QVERIFY2(m_output.contains(QStringLiteral("wrote ") + file), qPrintable(m_output));
     }
 }
@@ -90,14 +96,17 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
     QTest::newRow("base dialog: its grey background")
         << "basedialog.png" << QRectF(0.05, 0.8, 0.3, 0.15) << QColor(245, 245, 245) << 0.9;
     QTest::newRow("message dialog: the blue OK button at the bottom right")
-        << "messagedialog-ok-cancel.png" << QRectF(0.5, 0.6, 0.5, 0.4) << QColor(82, 145, 221) << 0.05;
+        << "messagedialog-ok-cancel.png" << QRectF(0.5, 0.6, 0.5, 0.4) << QColor(82, 145, 221)
+        << 0.05;
     QTest::newRow("message dialog, OK only: the blue OK button")
         << "messagedialog-ok.png" << QRectF(0.5, 0.6, 0.5, 0.4) << QColor(82, 145, 221) << 0.05;
     for (const char* file : {"lumodialog-info-ok-cancel.png", "lumodialog-warning-yes-no.png",
                              "lumodialog-error-ok.png", "lumodialog-success-all-buttons.png",
                              "lumodialog-custom-texts.png"}) {
-        QTest::newRow(qPrintable(QStringLiteral("styled dialog: white card in the middle, %1").arg(file)))
-            << QString::fromLatin1(file) << QRectF(0.15, 0.45, 0.7, 0.1) << QColor(Qt::white) << 0.6;
+        QTest::newRow(
+            qPrintable(QStringLiteral("styled dialog: white card in the middle, %1").arg(file)))
+            << QString::fromLatin1(file) << QRectF(0.15, 0.45, 0.7, 0.1) << QColor(Qt::white)
+            << 0.6;
     }
     QTest::newRow("styled dialog: the accent OK button")
         << "lumodialog-info-ok-cancel.png" << QRectF(0.5, 0.55, 0.5, 0.45) << QColor(82, 145, 221)
@@ -131,15 +140,18 @@ void GalleryScreenshotsTest::pictureShowsItsWidget()
     const double share = Share(image, band, colour);
     if (minShare < 0) {
         // A negative share asks for the colour's absence.
-        QVERIFY2(share < 0.001, qPrintable(QStringLiteral("%1: %2 covers %3").arg(file, colour.name()).arg(share)));
+        QVERIFY2(
+            share < 0.001,
+            qPrintable(QStringLiteral("%1: %2 covers %3").arg(file, colour.name()).arg(share)));
     } else if (minShare == 0) {
         // Not blank: the picture holds more than one colour.
         QVERIFY2(share < 0.999, qPrintable(file));
     } else {
-        QVERIFY2(share >= minShare, qPrintable(QStringLiteral("%1: %2 covers only %3 of the band, want %4")
-                                                   .arg(file, colour.name())
-                                                   .arg(share)
-                                                   .arg(minShare)));
+        QVERIFY2(share >= minShare,
+                 qPrintable(QStringLiteral("%1: %2 covers only %3 of the band, want %4")
+                                .arg(file, colour.name())
+                                .arg(share)
+                                .arg(minShare)));
     }
 }
 

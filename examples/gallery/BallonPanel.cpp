@@ -166,7 +166,8 @@ void BallonPanel::CreateBallon()
                           .arg(m_pCmbAnchor->currentText(), m_pCmbIcon->currentText(),
                                m_pEdtMessage->text());
     // However it ends (Destroy, close, its window), the list learns of it.
-    connect(ballon, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &BallonPanel::RefreshList); });
+    connect(ballon, &QObject::destroyed, this,
+            [this] { QTimer::singleShot(0, this, &BallonPanel::RefreshList); });
     m_pResults->Add(kSource, tr("created %1").arg(key));
     RefreshList();
     m_pLstKeys->setCurrentRow(m_pLstKeys->count() - 1);
@@ -203,8 +204,9 @@ void BallonPanel::DestroySelected()
     if (key.isEmpty())
         return;
     CustomBallon::Destroy(key);
-    m_pResults->Add(kSource, tr("Destroy(%1); Get now returns %2")
-                                 .arg(key, CustomBallon::Get(key) ? tr("a balloon") : tr("nullptr")));
+    m_pResults->Add(kSource,
+                    tr("Destroy(%1); Get now returns %2")
+                        .arg(key, CustomBallon::Get(key) ? tr("a balloon") : tr("nullptr")));
     RefreshList();
 }
 
@@ -222,7 +224,9 @@ void BallonPanel::DestroyAll()
 {
     for (const QString& key : qAsConst(m_keys))
         CustomBallon::Destroy(key);
-    m_pResults->Add(kSource, tr("Destroy on %1 %2").arg(m_keys.size()).arg(m_keys.size() == 1 ? tr("key") : tr("keys")));
+    m_pResults->Add(
+        kSource,
+        tr("Destroy on %1 %2").arg(m_keys.size()).arg(m_keys.size() == 1 ? tr("key") : tr("keys")));
     m_keys.clear();
     m_descriptions.clear();
     RefreshList();
@@ -231,8 +235,9 @@ void BallonPanel::DestroyAll()
 void BallonPanel::LookUpTypedKey()
 {
     const QString key = m_pEdtKey->text();
-    m_pResults->Add(kSource, tr("Get(\"%1\") returned %2")
-                                 .arg(key, CustomBallon::Get(key) ? tr("a balloon") : tr("nullptr")));
+    m_pResults->Add(kSource,
+                    tr("Get(\"%1\") returned %2")
+                        .arg(key, CustomBallon::Get(key) ? tr("a balloon") : tr("nullptr")));
 }
 
 void BallonPanel::MoveAnchor()

@@ -218,7 +218,10 @@ void BulletinPanel::CloseAllLater()
     const QList<LumoBulletin*> bulletins = BulletinsIn(Target());
     for (LumoBulletin* bulletin : bulletins)
         bulletin->CloseLater(0);
-    m_pResults->Add(kSource, tr("CloseLater(0) on %1 %2").arg(bulletins.size()).arg(bulletins.size() == 1 ? tr("bulletin") : tr("bulletins")));
+    m_pResults->Add(kSource,
+                    tr("CloseLater(0) on %1 %2")
+                        .arg(bulletins.size())
+                        .arg(bulletins.size() == 1 ? tr("bulletin") : tr("bulletins")));
 }
 
 LumoBulletin* BulletinPanel::Newest(QWidget* target, const QList<LumoBulletin*>& before)
@@ -235,11 +238,14 @@ void BulletinPanel::Watch(LumoBulletin* bulletin, int number)
     QElapsedTimer shown;
     shown.start();
     connect(bulletin, &LumoBulletin::WillClose, this, [this, number, shown] {
-        m_pResults->Add(kSource, tr("bulletin #%1: WillClose after %2 ms").arg(number).arg(shown.elapsed()));
+        m_pResults->Add(kSource,
+                        tr("bulletin #%1: WillClose after %2 ms").arg(number).arg(shown.elapsed()));
     });
     auto updateAlive = [this] {
         const int alive = BulletinsIn(Target()).size();
-        m_pLblAlive->setText(tr("%1 %2 in the target").arg(alive).arg(alive == 1 ? tr("bulletin") : tr("bulletins")));
+        m_pLblAlive->setText(tr("%1 %2 in the target")
+                                 .arg(alive)
+                                 .arg(alive == 1 ? tr("bulletin") : tr("bulletins")));
     };
     // Counted once the deletion has run, so the dying one is not among them.
     connect(bulletin, &QObject::destroyed, this, [this, updateAlive] {

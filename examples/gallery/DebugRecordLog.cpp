@@ -65,7 +65,8 @@ void DebugRecordLog::Handle(QtMsgType type, const QMessageLogContext& context, c
         // Appending later keeps the table out of whatever the library was doing
         // when the check fired (a paint, a constructor, a modal run).
         const DebugRecord record = Parse(text);
-        QMetaObject::invokeMethod(log, [log, record] { log->Append(record); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            log, [log, record] { log->Append(record); }, Qt::QueuedConnection);
     }
     if (const QtMessageHandler previous = s_previous.load())
         previous(type, context, text);

@@ -87,9 +87,10 @@ void DebugRecordPanel::Reset()
 void DebugRecordPanel::UpdateCount()
 {
     const int count = m_pTable->rowCount();
-    m_pLblCount->setText(tr("%1 %2 in category \"hadro.debug\"")
-                             .arg(count)
-                             .arg(count == 1 ? tr("debug-check record") : tr("debug-check records")));
+    m_pLblCount->setText(
+        tr("%1 %2 in category \"hadro.debug\"")
+            .arg(count)
+            .arg(count == 1 ? tr("debug-check record") : tr("debug-check records")));
 }
 
 } // namespace gallery

@@ -58,7 +58,8 @@ ImagesPanel::ImagesPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(
         tr("The images the library registers under \":/images/Announcement/\" while it is "
-           "loaded. Hosts may use them too, e.g. QPixmap(\":/images/Announcement/Success/32x32.png\")."),
+           "loaded. Hosts may use them too, e.g. "
+           "QPixmap(\":/images/Announcement/Success/32x32.png\")."),
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);

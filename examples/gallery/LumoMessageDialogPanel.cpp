@@ -52,11 +52,12 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     , m_pResults(results)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(tr("The styled question: Get() builds a fresh instance, SetButtonText "
-                                "and ConfigDialogSize chain, Show() runs it modally and returns the "
-                                "button chosen. Drag the card to move the window; Esc returns "
-                                "ResultNotSet."),
-                             this);
+    auto* intro
+        = new QLabel(tr("The styled question: Get() builds a fresh instance, SetButtonText "
+                        "and ConfigDialogSize chain, Show() runs it modally and returns the "
+                        "button chosen. Drag the card to move the window; Esc returns "
+                        "ResultNotSet."),
+                     this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -111,7 +112,8 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     }
     m_pSpnMask = new QSpinBox(buttonsBox);
     m_pSpnMask->setRange(INT_MIN, INT_MAX);
-    m_pSpnMask->setToolTip(tr("The int handed to Show; bits other than the five flags are ignored."));
+    m_pSpnMask->setToolTip(
+        tr("The int handed to Show; bits other than the five flags are ignored."));
     grid->addWidget(new QLabel(tr("mask"), buttonsBox), row, 0);
     grid->addWidget(m_pSpnMask, row, 1);
     m_pChkTexts = new QCheckBox(tr("SetButtonText(captions)"), buttonsBox);
@@ -175,10 +177,12 @@ QWidget* LumoMessageDialogPanel::ChosenParent()
 
 void LumoMessageDialogPanel::ApplyDefaultParent()
 {
-    QWidget* parent = m_pCmbDefaultParent->currentData().toInt() == DefaultWindow ? window() : nullptr;
+    QWidget* parent
+        = m_pCmbDefaultParent->currentData().toInt() == DefaultWindow ? window() : nullptr;
     LumoMessageDialog::SetDefaultParent(parent);
     m_bDefaultParentSet = parent != nullptr;
-    m_pResults->Add(kSource, tr("SetDefaultParent(%1)").arg(parent ? tr("main window") : tr("nullptr")));
+    m_pResults->Add(kSource,
+                    tr("SetDefaultParent(%1)").arg(parent ? tr("main window") : tr("nullptr")));
 }
 
 void LumoMessageDialogPanel::SyncMaskFromBoxes()

@@ -63,8 +63,8 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
 
     const QString wanted = QString::fromLatin1(kWidgetFontFamily);
     if (substituteFont.isEmpty())
-        statusBar()->showMessage(tr("No CJK font found for \"%1\": Chinese captions may show as boxes.")
-                                     .arg(wanted));
+        statusBar()->showMessage(
+            tr("No CJK font found for \"%1\": Chinese captions may show as boxes.").arg(wanted));
     else if (substituteFont != wanted)
         statusBar()->showMessage(tr("\"%1\" is rendered with \"%2\".").arg(wanted, substituteFont));
     else

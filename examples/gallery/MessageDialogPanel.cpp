@@ -99,8 +99,9 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     layout->addLayout(actions);
     layout->addStretch(1);
 
-    connect(presets, QOverload<int>::of(&QComboBox::activated), this,
-            [this, presets](int index) { m_pEdtText->setPlainText(presets->itemData(index).toString()); });
+    connect(presets, QOverload<int>::of(&QComboBox::activated), this, [this, presets](int index) {
+        m_pEdtText->setPlainText(presets->itemData(index).toString());
+    });
     connect(m_pChkOk, &QCheckBox::toggled, this, &MessageDialogPanel::SyncMaskFromBoxes);
     connect(m_pChkCancel, &QCheckBox::toggled, this, &MessageDialogPanel::SyncMaskFromBoxes);
     connect(m_pSpnMask, QOverload<int>::of(&QSpinBox::valueChanged), this,
@@ -148,9 +149,10 @@ void MessageDialogPanel::Show()
         text = text.toHtmlEscaped();
     const vantorix::MessageDialog::MessageDialogResult result = vantorix::MessageDialog::Show(
         ChosenParent(), m_pEdtTitle->text(), text, m_pSpnMask->value());
-    m_pResults->Add(kSource, tr("Show(mask %1) returned %2")
-                                 .arg(m_pSpnMask->value())
-                                 .arg(EnumKey<vantorix::MessageDialog::MessageDialogResult>(result)));
+    m_pResults->Add(kSource,
+                    tr("Show(mask %1) returned %2")
+                        .arg(m_pSpnMask->value())
+                        .arg(EnumKey<vantorix::MessageDialog::MessageDialogResult>(result)));
 }
 
 } // namespace gallery
