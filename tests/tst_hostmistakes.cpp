@@ -186,7 +186,8 @@ QStringList visibleButtons(QWidget* dialog)
     return names;
 }
 
-/// Counts WillClose per bulletin, and which bulletins are gone.
+/// Counts WillClose per bulletin, and which bulletins are gone. Declared before the
+/// context object of its connections, so that the connections end first.
 struct BulletinWatch
 {
     std::vector<QPointer<LumoBulletin>> bulletins;
@@ -572,8 +573,8 @@ void HostMistakesTest::balloonIconOutOfRange()
 void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
 {
     constexpr int kBulletins = 2000;
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     for (int i = 0; i < kBulletins; ++i) {
         LumoBulletin::SingleShot(L"bulletin " + std::to_wstring(i), LumoBulletin::Info, 0,
                                  m_parent);
@@ -603,8 +604,8 @@ void HostMistakesTest::bulletinDelayExtremes_data()
 void HostMistakesTest::bulletinDelayExtremes()
 {
     QFETCH(int, msec);
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     LumoBulletin::SingleShot(L"delay", LumoBulletin::Info, msec, m_parent);
     watch.watch(newestBulletin(m_parent), &scope);
     QVERIFY(watch.bulletins[0]);
@@ -631,8 +632,8 @@ void HostMistakesTest::bulletinDelayExtremes()
 
 void HostMistakesTest::bulletinCloseLaterExtremes()
 {
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     for (int msec : {INT_MIN, -1, INT_MAX}) {
         LumoBulletin::SingleShot(L"close later", LumoBulletin::Info, INT_MAX, m_parent);
         watch.watch(newestBulletin(m_parent), &scope);
@@ -699,8 +700,8 @@ void HostMistakesTest::bulletinProgressExtremes()
 
 void HostMistakesTest::bulletinDockDestroyedWhileSet()
 {
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     auto* dock = new QWidget(m_parent);
     dock->resize(400, 300);
     dock->show();
@@ -741,8 +742,8 @@ void HostMistakesTest::bulletinWithoutParentOrDock()
 
 void HostMistakesTest::bulletinParentDestroyedBeforeItsTimers()
 {
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     QPointer<QWidget> host = new QWidget(m_parent);
     host->resize(400, 300);
     host->show();
@@ -767,8 +768,8 @@ void HostMistakesTest::bulletinParentDestroyedBeforeItsTimers()
 
 void HostMistakesTest::bulletinDeletedByHost()
 {
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     LumoBulletin::SingleShot(L"fading", LumoBulletin::Info, 0, m_parent);
     watch.watch(newestBulletin(m_parent), &scope);
     QTRY_VERIFY(qobject_cast<QGraphicsOpacityEffect*>(watch.bulletins[0]->graphicsEffect()));
@@ -798,8 +799,8 @@ void HostMistakesTest::willCloseHandlerMisbehaves_data()
 void HostMistakesTest::willCloseHandlerMisbehaves()
 {
     QFETCH(QString, handler);
-    QObject scope;
     BulletinWatch watch;
+    QObject scope;
     QPointer<QWidget> host = new QWidget(m_parent);
     host->resize(400, 300);
     host->show();
