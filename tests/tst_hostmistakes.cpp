@@ -1,5 +1,5 @@
 // Host mistakes and heavy use: every case must end in defined behaviour (no crash,
-// no sanitizer or memcheck report, the documented result) and leave nothing behind.
+// no sanitizer or memcheck report, the result the API promises) and leave nothing behind.
 // Run under tools/run-tests' sanitizer and memcheck stages as well as plainly.
 
 #include "DebugRecordSpy.h"
@@ -384,7 +384,7 @@ void HostMistakesTest::cleanup()
 
     delete m_parent;
     // What a case scheduled for deletion goes now; anything else is left behind.
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!QApplication::topLevelWidgets().isEmpty())
         problems << QStringLiteral("top-level widgets left: ") + topLevelNames().join(", ");
