@@ -6,6 +6,11 @@ function(vantorix_library target)
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
+    if(UNIX AND NOT APPLE)
+        # An installed library finds the libraries it links next to itself: a host's
+        # RUNPATH only serves the host's own direct dependencies.
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
     generate_export_header(${target}
         BASE_NAME ${target}
         EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}

@@ -185,6 +185,19 @@ void FoundationTest::iconPathForKind()
     QFETCH(int, kind);
     QFETCH(QString, path);
     QCOMPARE(vantorix::detail::IconPathForKind(kind), path);
+
+    // Every kind with a path names a 16 x 16 image of the library's own collection,
+    // and that picture reaches the icon label; the others leave the label empty.
+    QLabel label;
+    label.setFixedSize(16, 16);
+    vantorix::detail::LoadIconIntoLabel(label, vantorix::detail::IconPathForKind(kind));
+    const QPixmap shown = label.pixmap(Qt::ReturnByValue);
+    if (path.isEmpty()) {
+        QVERIFY(shown.isNull());
+    } else {
+        QCOMPARE(QImage(path).size(), QSize(16, 16));
+        QCOMPARE(shown.size(), QSize(16, 16));
+    }
 }
 
 void FoundationTest::emptyPathClearsLabel()

@@ -9,6 +9,10 @@
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #define HAVE_DIALOGS 1
 #endif
+#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#define HAVE_LUMO_DIALOG 1
+#endif
 
 #include <QApplication>
 #include <QWidget>
@@ -24,6 +28,12 @@ int main(int argc, char** argv)
     vantorix::BaseDialog dialog(&root);
     if (!(dialog.windowFlags() & Qt::FramelessWindowHint))
         return 2;
+#endif
+#ifdef HAVE_LUMO_DIALOG
+    vantorix::LumoMessageDialog* question = vantorix::LumoMessageDialog::Get(&root);
+    if (!question || question->parentWidget() != &root
+        || question->ConfigDialogSize(300, 0) != question)
+        return 3;
 #endif
     return 0;
 }

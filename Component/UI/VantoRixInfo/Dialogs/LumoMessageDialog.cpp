@@ -1,0 +1,394 @@
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+
+#include "../DebugCheck_p.h"
+#include "../IconKinds_p.h"
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QCursor>
+#include <QEvent>
+#include <QFont>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWindow>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
+namespace vantorix {
+
+namespace {
+
+// The card's object name: set when it is built and recognised when it is painted.
+const QLatin1String kMainWidgetName("LumoDialogMainWidget");
+
+const char kAccentStyleSheet[]
+    = "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255);"
+      "font-family:\"Microsoft YaHei\";font-size:12px;border-radius:2px;padding-left:8px;"
+      "padding-right:8px;}QPushButton:hover{background-color:rgba(45,175,205,255);}"
+      "QPushButton:disabled{background-color:rgba(176, 178, 185, 255);"
+      "color:rgba(120, 122, 131, 255);border:1px solid rgba(176, 178, 185, 255);}";
+
+const char kPlainStyleSheet[]
+    = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, 255);"
+      "font-family:\"Microsoft YaHei\";font-size:12px;border:1px solid rgba(217, 221, 228, 255);"
+      "border-radius:2px;padding-left:8px;padding-right:8px;}";
+
+const char kSingleButtonStyleSheet[]
+    = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, 255);"
+      "font-family:\"Microsoft YaHei\";font-size:12px;border:1px solid rgba(217, 221, 228, 255);"
+      "border-radius:2px;}";
+
+using Dlg = LumoMessageDialog;
+
+// The five buttons in the order they are built, which is also their order in the
+// row and in the focus chain.
+struct ButtonSpec
+{
+    const wchar_t* missingMessage;
+    const char* objectName;
+    const wchar_t* text;
+    Dlg::MessageDialogButton flag;
+    int minimumWidth; // 0: none
+    const char* styleSheet;
+    Dlg::MessageDialogResult result;
+};
+
+const ButtonSpec kButtonRow[] = {
+    {L"btnCancel为空", "ButtonCancel", L"取消", Dlg::BtnCancel, 0, kPlainStyleSheet,
+     Dlg::ResultCancel},
+    {L"btnJump为空", "ButtonJump", L"跳过", Dlg::BtnJump, 48, kAccentStyleSheet, Dlg::ResultJump},
+    {L"btnOk为空", "ButtonOk", L"确定", Dlg::BtnOk, 48, kAccentStyleSheet, Dlg::ResultOk},
+    {L"btnNo为空", "ButtonNo", L"否", Dlg::BtnNo, 48, kPlainStyleSheet, Dlg::ResultNo},
+    {L"btnYes为空", "ButtonYes", L"是", Dlg::BtnYes, 48, kAccentStyleSheet, Dlg::ResultYes},
+};
+
+// The order in which a button set and a text map are applied.
+struct ButtonEntry
+{
+    Dlg::MessageDialogButton flag;
+    const wchar_t* missingMessage;
+};
+
+const ButtonEntry kApplyOrder[] = {
+    {Dlg::BtnOk, L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
+    {Dlg::BtnCancel, L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
+    {Dlg::BtnYes, L"this->m_mpButtons[MessageDialogButton::BtnYes]为空"},
+    {Dlg::BtnNo, L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
+    {Dlg::BtnJump, L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
+};
+
+bool IsSingleButton(int buttons)
+{
+    for (const ButtonEntry& entry : kApplyOrder) {
+        if (buttons == entry.flag)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Guarded, so that an instance destroyed with its parent is never scheduled for
+// deletion again, and a destroyed default parent acts as none.
+QPointer<LumoMessageDialog> LumoMessageDialog::s_pInstance;
+QPointer<QWidget> LumoMessageDialog::s_pDefaultParent;
+
+LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
+    : QDialog(parent, f)
+{
+    Init();
+}
+
+LumoMessageDialog::~LumoMessageDialog() = default;
+
+void LumoMessageDialog::Init()
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setProperty("RIXShouldIgnoreRecordQWidget", true);
+
+    auto* pMainLayout = new QVBoxLayout;
+    VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return);
+    // The margins leave a transparent border for the card's shadow.
+    pMainLayout->setContentsMargins(10, 4, 10, 4);
+    pMainLayout->setSpacing(0);
+    setLayout(pMainLayout);
+
+    auto* pMainWidget = new QWidget(this, Qt::WindowFlags());
+    VANTORIX_DEBUG_CHECK(pMainWidget, L"pMainWidget为空", return);
+    pMainWidget->setObjectName(kMainWidgetName);
+    pMainWidget->installEventFilter(this);
+    pMainLayout->addWidget(pMainWidget, 0, Qt::Alignment());
+    pMainWidget->setAttribute(Qt::WA_TranslucentBackground, true);
+    QPalette cardPalette = palette();
+    cardPalette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
+    pMainWidget->setPalette(cardPalette);
+    pMainWidget->setAutoFillBackground(true);
+
+    auto* mainwidgetShadowEffect = new QGraphicsDropShadowEffect(pMainWidget);
+    VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return);
+    mainwidgetShadowEffect->setOffset(0.0, 0.0);
+    QColor shadowColor(136, 146, 160);
+    shadowColor.setAlphaF(0.5);
+    mainwidgetShadowEffect->setColor(shadowColor);
+    mainwidgetShadowEffect->setBlurRadius(12.0);
+    pMainWidget->setGraphicsEffect(mainwidgetShadowEffect);
+
+    auto* pContentLayout = new QVBoxLayout;
+    VANTORIX_DEBUG_CHECK(pContentLayout, L"pContentLayout为空", return);
+    pContentLayout->setContentsMargins(0, 0, 0, 0);
+    pContentLayout->setSpacing(0);
+    pMainWidget->setLayout(pContentLayout);
+
+    auto* pMessageLayout = new QHBoxLayout;
+    VANTORIX_DEBUG_CHECK(pMessageLayout, L"pMessageLayout为空", return);
+    pMessageLayout->setContentsMargins(16, 16, 16, 16);
+    pMessageLayout->setSpacing(4);
+    pContentLayout->addLayout(pMessageLayout, 0);
+
+    m_pLblMessageIcon = new QLabel(pMainWidget);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return);
+    m_pLblMessageIcon->setFixedSize(16, 16);
+    m_pLblMessageIcon->setScaledContents(true);
+    m_pLblMessageIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    pMessageLayout->addWidget(m_pLblMessageIcon, 0);
+    pMessageLayout->setAlignment(m_pLblMessageIcon, Qt::AlignLeft | Qt::AlignTop);
+
+    m_pLblMessageText = new QLabel(pMainWidget);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return);
+    QFont textFont = m_pLblMessageText->font();
+    textFont.setFamily(QStringLiteral("Microsoft YaHei"));
+    textFont.setPixelSize(12);
+    m_pLblMessageText->setFont(textFont);
+    m_pLblMessageText->setWordWrap(true);
+    m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
+    pMessageLayout->addWidget(m_pLblMessageText, 0);
+    pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
+
+    auto* pButtonsLayout = new QHBoxLayout;
+    VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return);
+    pButtonsLayout->setContentsMargins(8, 8, 8, 8);
+    pButtonsLayout->setSpacing(8);
+    pButtonsLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pButtonsLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    pContentLayout->addLayout(pButtonsLayout, 0);
+
+    const QCursor handCursor(Qt::PointingHandCursor);
+    for (const ButtonSpec& spec : kButtonRow) {
+        // Parentless until the layout adopts it into the card, right below.
+        auto* button = new QPushButton(QString::fromStdWString(spec.text));
+        VANTORIX_DEBUG_CHECK(button, spec.missingMessage, return);
+        button->setObjectName(QLatin1String(spec.objectName));
+        button->setFixedHeight(24);
+        if (spec.minimumWidth > 0)
+            button->setMinimumWidth(spec.minimumWidth);
+        button->setStyleSheet(QLatin1String(spec.styleSheet));
+        button->setCursor(handCursor);
+        const MessageDialogResult result = spec.result;
+        connect(button, &QAbstractButton::clicked, this, [this, result] {
+            m_eResult = result;
+            accept();
+        });
+        m_mpButtons[spec.flag] = button;
+        pButtonsLayout->addWidget(button, 0, Qt::Alignment());
+    }
+}
+
+bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched && watched->objectName() == kMainWidgetName && watched->isWidgetType() && event
+        && event->type() == QEvent::Paint) {
+        auto* card = static_cast<QWidget*>(watched);
+        QPainter painter(card);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+        painter.drawRoundedRect(card->rect(), 4.0, 4.0, Qt::AbsoluteSize);
+        // The card's own background fill must not square off the corners again.
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LumoMessageDialog::paintEvent(QPaintEvent* event)
+{
+    QStyleOption option(1, QStyleOption::SO_Default);
+    option.init(this);
+    QPainter painter(this);
+    VANTORIX_DEBUG_CHECK(style(), L"style()为空", return);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    QDialog::paintEvent(event);
+}
+
+LumoMessageDialog* LumoMessageDialog::Get(QWidget* parent)
+{
+    if (s_pInstance)
+        s_pInstance->deleteLater();
+    QWidget* owner = parent ? parent : s_pDefaultParent.data();
+    // Without any parent the instance is a top-level window; the next Get()
+    // schedules it for deletion.
+    s_pInstance = new LumoMessageDialog(owner);
+    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance, L"LumoMessageDialog::s_pInstance 为空",
+                                 return nullptr);
+    s_pInstance->Resume();
+    return s_pInstance;
+}
+
+void LumoMessageDialog::SetDefaultParent(QWidget* parent)
+{
+    s_pDefaultParent = parent;
+}
+
+LumoMessageDialog::MessageDialogResult LumoMessageDialog::Show(const std::wstring& text,
+                                                               const MessageDialogIcon& icon,
+                                                               const int& buttons)
+{
+    SetMessageText(text);
+    SetMessageIcon(icon);
+    SetMessageButtons(buttons);
+    // The host may destroy the dialog (for instance with its parent) while the
+    // nested event loop runs; nothing of it may be read afterwards.
+    const QPointer<LumoMessageDialog> self(this);
+    exec();
+    if (!self)
+        return ResultNotSet;
+    return m_eResult;
+}
+
+LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)
+{
+    for (const ButtonEntry& entry : kApplyOrder) {
+        // operator[] on purpose: a flag without a button keeps an empty entry,
+        // which SetMessageButtons() then reports; a missing text reads as empty.
+        QPushButton* button = m_mpButtons[entry.flag];
+        if (button)
+            button->setText(texts[entry.flag]);
+    }
+    return this;
+}
+
+LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const int& height)
+{
+    if (width > 0)
+        setFixedWidth(width);
+    if (height > 0)
+        setFixedHeight(height);
+    return this;
+}
+
+void LumoMessageDialog::SetMessageText(const std::wstring& text)
+{
+    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return);
+    m_pLblMessageText->setText(QString::fromStdWString(text));
+}
+
+void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
+{
+    const QString path = detail::IconPathForKind(icon);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return);
+    // The label stays visible even when emptied, so the text keeps its indent.
+    detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
+}
+
+void LumoMessageDialog::SetMessageButtons(const int& buttons)
+{
+    if (buttons == NoButton) {
+        for (const QPointer<QPushButton>& item : qAsConst(m_mpButtons)) {
+            VANTORIX_DEBUG_CHECK(item, L"item为空", continue);
+            item->setVisible(false);
+        }
+        return;
+    }
+
+    for (const ButtonEntry& entry : kApplyOrder) {
+        const auto found = m_mpButtons.constFind(entry.flag);
+        if (found == m_mpButtons.constEnd())
+            continue;
+        QPushButton* button = found.value();
+        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return);
+        button->setVisible((buttons & entry.flag) != 0);
+    }
+
+    if (IsSingleButton(buttons)) {
+        // Deliberately not undone later: the instance keeps this look.
+        const QPointer<QPushButton> lone = m_mpButtons.value(MessageDialogButton(buttons));
+        if (lone)
+            lone->setStyleSheet(QLatin1String(kSingleButtonStyleSheet));
+    }
+}
+
+void LumoMessageDialog::Resume()
+{
+    m_eResult = ResultNotSet;
+}
+
+void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
+{
+#ifdef Q_OS_WIN
+    if (::ReleaseCapture()) {
+        QWidget* pWindow = window();
+        VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return);
+        // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
+        // returns once the user lets go of the mouse.
+        if (pWindow->isTopLevel())
+            ::SendMessageW(reinterpret_cast<HWND>(pWindow->winId()), WM_SYSCOMMAND, 0xF012, 0);
+    }
+#else
+    QWidget* pWindow = window();
+    VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return);
+    if (pWindow->isTopLevel() && event) {
+        QWindow* handle = pWindow->windowHandle();
+        // Platforms without an interactive move (offscreen, X11 without a window
+        // manager) decline; the window then follows the mouse until release.
+        if (!handle || !handle->startSystemMove()) {
+            m_bManualMove = true;
+            m_ptMovePressGlobal = event->globalPos();
+            m_ptMoveWindowOrigin = pWindow->pos();
+        }
+    }
+#endif
+    VANTORIX_DEBUG_CHECK(event, L"event为空", return);
+    event->ignore();
+}
+
+void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bManualMove && event) {
+        if (event->buttons() == Qt::NoButton) {
+            // The release went elsewhere; stop following.
+            m_bManualMove = false;
+        } else {
+            window()->move(m_ptMoveWindowOrigin + (event->globalPos() - m_ptMovePressGlobal));
+            event->accept();
+            return;
+        }
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void LumoMessageDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_bManualMove && event && event->buttons() == Qt::NoButton)
+        m_bManualMove = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace vantorix

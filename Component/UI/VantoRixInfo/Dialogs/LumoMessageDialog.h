@@ -1,0 +1,142 @@
+#pragma once
+
+#include <VantoRixInfo/VantoRixInfoExport.h>
+
+#include <QDialog>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+#include <string>
+
+class QEvent;
+class QLabel;
+class QMouseEvent;
+class QObject;
+class QPaintEvent;
+class QPushButton;
+
+namespace vantorix {
+
+/**
+ * Styled modal question: a frameless, translucent window holding a white rounded
+ * card with a drop shadow, a status icon, a word-wrapped message and up to five
+ * buttons (Cancel, Skip, OK, No, Yes, always in that order from left to right).
+ *
+ * Obtain an instance with Get(), optionally chain SetButtonText() and
+ * ConfigDialogSize(), then call Show(), which blocks until the user answers.
+ * The window can be dragged by pressing anywhere on it outside the buttons.
+ */
+class VANTORIXINFO_EXPORT LumoMessageDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// Status icon shown left of the message. Any other value shows no icon.
+    enum MessageDialogIcon : int {
+        NoIcon = 0,
+        Info = 1,
+        Warning = 2,
+        Error = 3,
+        Waiting = 4,
+        Success = 5,
+        Close = 6,
+    };
+    Q_ENUM(MessageDialogIcon)
+
+    /// One bit per button; a set of buttons is passed as an int holding their OR.
+    enum MessageDialogButton : int {
+        NoButton = 0,
+        BtnOk = 1,
+        BtnCancel = 2,
+        BtnYes = 4,
+        BtnNo = 8,
+        BtnJump = 16,
+    };
+    Q_ENUM(MessageDialogButton)
+
+    /// The button that ended the last run, or ResultNotSet.
+    enum MessageDialogResult : int {
+        ResultNotSet = 0,
+        ResultCancel = 1,
+        ResultOk = 2,
+        ResultYes = 3,
+        ResultNo = 4,
+        ResultJump = 5,
+    };
+    Q_ENUM(MessageDialogResult)
+
+    /**
+     * Builds a new instance with its result reset and returns it. The instance
+     * handed out before is scheduled for deletion, so its pointer stays valid
+     * only until control returns to the event loop. The new instance is a child
+     * of @p parent, or of the default parent when @p parent is null, or a
+     * parentless window when neither is set (or the default parent is gone).
+     * Returns null when no instance could be built.
+     */
+    static LumoMessageDialog* Get(QWidget* parent);
+
+    /// Parent used by later Get() calls that pass none; null clears it.
+    static void SetDefaultParent(QWidget* parent);
+
+    /**
+     * Shows @p text with @p icon and the buttons whose bits are set in @p buttons
+     * (other bits are ignored; 0 shows no button), and runs the dialog
+     * application-modally. Returns the result of the button clicked; when the
+     * run ends by Esc or a close request, the result recorded before (ResultNotSet
+     * on an instance fresh from Get()). Returns ResultNotSet when the dialog was
+     * destroyed during the run.
+     *
+     * When exactly one button is shown, it takes a plain white look, which it
+     * keeps for later runs of the same instance.
+     */
+    MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
+                             const int& buttons);
+
+    /// Sets the texts of all five buttons from @p texts; a button missing from
+    /// the map gets an empty text. Returns this instance.
+    LumoMessageDialog* SetButtonText(QMap<MessageDialogButton, QString> texts);
+
+    /// Fixes the window's width and/or height (margins included); a value of 0
+    /// or less leaves that dimension to the layout. Returns this instance.
+    LumoMessageDialog* ConfigDialogSize(const int& width, const int& height);
+
+    /// Paints the card; every other event goes on to QDialog.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    /// Starts moving the window; the event is marked ignored.
+    void mousePressEvent(QMouseEvent* event) override;
+    /// Follows the mouse while a move runs without help from the window system.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    /// Ends such a move.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Lets the style (and a style sheet set on the dialog) paint the background.
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    explicit LumoMessageDialog(QWidget* parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
+    ~LumoMessageDialog() override;
+
+    void Init();
+    void SetMessageText(const std::wstring& text);
+    void SetMessageIcon(const MessageDialogIcon& icon);
+    void SetMessageButtons(const int& buttons);
+    void Resume();
+
+    QPointer<QLabel> m_pLblMessageIcon;
+    QPointer<QLabel> m_pLblMessageText;
+    QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
+    MessageDialogResult m_eResult = ResultNotSet;
+
+    // State of a window move that the window system declined to run.
+    bool m_bManualMove = false;
+    QPoint m_ptMovePressGlobal;
+    QPoint m_ptMoveWindowOrigin;
+
+    static QPointer<LumoMessageDialog> s_pInstance;
+    static QPointer<QWidget> s_pDefaultParent;
+};
+
+} // namespace vantorix
