@@ -1,0 +1,295 @@
+#include "LumoBulletin.h"
+
+#include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/IconKinds_p.h>
+
+#include <QCloseEvent>
+#include <QColor>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace vantorix {
+
+namespace {
+
+constexpr int kBarHeight = 12;
+constexpr int kTopOffset = 56;
+
+// Qt 5.15 marks this hint deprecated; the bar still asks for it, once, here.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+constexpr QPainter::RenderHint kBarRenderHint = QPainter::HighQualityAntialiasing;
+QT_WARNING_POP
+
+/// A bar with semicircular ends on @p rect. The corners are Qt's inclusive
+/// right/bottom coordinates, so the shape ends one pixel short of the rectangle's
+/// outer edge on the right and at the bottom.
+QPainterPath PillPath(const QRect& rect, qreal radius)
+{
+    const qreal left = rect.left();
+    const qreal top = rect.top();
+    const qreal right = rect.right();
+    const qreal bottom = rect.bottom();
+
+    QPainterPath path;
+    path.moveTo(left + radius, top);
+    path.lineTo(right - radius, top);
+    path.arcTo(QRectF(QPointF(right - 2 * radius, top), QPointF(right, bottom)), 90, -180);
+    path.lineTo(left + radius, bottom);
+    // This arc starts at the top of the left end, so the path first runs back up
+    // along x = left + radius; the doubled edge cancels out under the fill rule.
+    path.arcTo(QRectF(QPointF(left, top), QPointF(left + 2 * radius, bottom)), 90, 180);
+    return path;
+}
+
+/// Fill width in whole pixels for @p current of @p total on a bar @p barWidth wide.
+int FillWidth(int barWidth, int barHeight, int current, int total)
+{
+    // A zero total would divide by zero; its bar is hidden anyway.
+    if (total == 0)
+        return 0;
+    const float fill = barWidth * (static_cast<float>(current) / total);
+    // Negative fills paint nothing. Huge figures would overflow the conversion to
+    // int; past this width the fill's rounded end lies wholly outside the label,
+    // so every larger value paints the same pixels.
+    if (!(fill > 0.f))
+        return 0;
+    const int widest = 2 * barWidth + barHeight;
+    if (fill >= static_cast<float>(widest))
+        return widest;
+    return static_cast<int>(fill);
+}
+
+/// Qt picks the precise timer below two seconds and a coarse one from there on;
+/// a negative delay would not fire at all.
+void StartDelay(int msec, QObject* context, std::function<void()> action)
+{
+    const int delay = std::max(msec, 0);
+    const Qt::TimerType type = delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer;
+    QTimer::singleShot(delay, type, context, std::move(action));
+}
+
+} // namespace
+
+// Watched, so that a dock destroyed without SetDock(nullptr) counts as no dock.
+QPointer<QWidget> LumoBulletin::s_pWgtDock;
+
+LumoBulletin::LumoBulletin(QWidget* parent)
+    : QWidget(parent)
+{
+    Init();
+}
+
+LumoBulletin::~LumoBulletin() = default;
+
+LumoBulletin* LumoBulletin::Create(QWidget* parent)
+{
+    if (parent)
+        return new LumoBulletin(parent);
+    if (s_pWgtDock)
+        return new LumoBulletin(s_pWgtDock);
+    return nullptr;
+}
+
+void LumoBulletin::Init()
+{
+    m_pLblIcon = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return);
+    m_pLblIcon->setFixedSize(16, 16);
+    m_pLblIcon->setScaledContents(true);
+
+    m_pLblText = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return);
+    m_font = m_pLblText->font();
+    m_font.setFamily(QStringLiteral("Microsoft YaHei"));
+    m_font.setPixelSize(12);
+    m_pLblText->setFont(m_font);
+    m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+
+    m_pLblProgress = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(m_pLblProgress, L"this->m_pLblProgress为空", return);
+    m_pLblProgress->installEventFilter(this);
+    m_pLblProgress->hide();
+    m_pLblProgress->setFixedWidth(160);
+    m_pLblProgress->setMinimumHeight(12);
+
+    // Given to the bulletin at once, so it never exists without an owner.
+    QHBoxLayout* pLayout = new QHBoxLayout(this);
+    VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return);
+    pLayout->setContentsMargins(16, 8, 16, 8);
+    pLayout->setSpacing(8);
+    pLayout->addStretch(0);
+    for (QLabel* label : {m_pLblIcon.data(), m_pLblText.data(), m_pLblProgress.data()}) {
+        pLayout->addWidget(label, 0);
+        pLayout->setAlignment(label, Qt::AlignCenter);
+    }
+    pLayout->addStretch(0);
+
+    // No window type among the flags: with a parent the bulletin stays a child
+    // widget and the two hints do nothing.
+    setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(128, 40);
+    setStyleSheet(
+        QStringLiteral("QWidget#ShadowWidget{background-color:#00FFFF;border-radius:100px;}"));
+    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Qt counts a closing widget whose parent is hidden as a closing window; a
+    // bulletin fading out in a hidden host must not end the application.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    QGraphicsDropShadowEffect* pShadowEffect = new QGraphicsDropShadowEffect(this);
+    VANTORIX_DEBUG_CHECK(pShadowEffect, L"pShadowEffect为空", return);
+    pShadowEffect->setOffset(1.0, 1.0);
+    pShadowEffect->setColor(QColor(QStringLiteral("#dbdbdb")));
+    pShadowEffect->setBlurRadius(5.0);
+    setGraphicsEffect(pShadowEffect);
+}
+
+LumoBulletin* LumoBulletin::ConfigGeometry()
+{
+    adjustSize();
+    if (QWidget* parent = parentWidget())
+        move((parent->width() - width()) / 2, kTopOffset);
+    return this;
+}
+
+void LumoBulletin::SetDock(QWidget* dock)
+{
+    s_pWgtDock = dock;
+}
+
+LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
+{
+    const QString path = detail::IconPathForKind(static_cast<int>(icon));
+    VANTORIX_DEBUG_CHECK_REVISED(m_pLblIcon, L"this->m_pLblIcon 为空", return this);
+    detail::LoadIconIntoLabel(*m_pLblIcon, path);
+    // Shown even when the picture fails to load; hidden, it takes no room in the row.
+    m_pLblIcon->setVisible(!path.isEmpty());
+    return this;
+}
+
+LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
+{
+    VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
+    m_pLblText->setText(QString::fromStdWString(message));
+    ConfigGeometry();
+    return this;
+}
+
+LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
+{
+    if (current == m_nCurrent && total == m_nTotal)
+        return this;
+    // Stored even if the label turns out to be missing, so a repeat stays a no-op.
+    m_nCurrent = current;
+    m_nTotal = total;
+    VANTORIX_DEBUG_CHECK_REVISED(m_pLblProgress, L"this->m_pLblProgress 为空", return this);
+    m_pLblProgress->setVisible(total > 0);
+    m_pLblProgress->update();
+    ConfigGeometry();
+    return this;
+}
+
+bool LumoBulletin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || !event)
+        return QWidget::eventFilter(watched, event);
+    // The label's own destructor still sends it events, which pass through here.
+    // Until its QObject part is gone the pointer is set but the object is no
+    // longer a QLabel, so neither test may convert the pointer to QLabel* then:
+    // isNull() does not, and no paint event reaches a widget being destroyed.
+    VANTORIX_DEBUG_CHECK(!m_pLblProgress.isNull(), L"this->m_pLblProgress为空", return false);
+    if (event->type() != QEvent::Paint || watched != m_pLblProgress)
+        return QWidget::eventFilter(watched, event);
+
+    QLabel& label = *m_pLblProgress;
+    const QRect area = label.rect();
+    QRect bar(area.topLeft(), QSize(area.width(), kBarHeight));
+    bar.translate((area.width() - bar.width()) / 2, (area.height() - kBarHeight) / 2);
+    const qreal radius = bar.height() * 0.5;
+
+    QPainter painter(&label);
+    painter.setRenderHint(kBarRenderHint, true);
+    painter.fillPath(PillPath(bar, radius), QColor(245, 245, 245, 255));
+
+    const int fill = FillWidth(bar.width(), bar.height(), m_nCurrent, m_nTotal);
+    if (fill >= radius) {
+        painter.setRenderHint(kBarRenderHint, true);
+        painter.fillPath(PillPath(bar.adjusted(0, 0, fill - bar.width(), 0), radius),
+                         QColor(26, 144, 255, 255));
+    }
+    event->accept();
+    return true;
+}
+
+void LumoBulletin::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(Qt::white));
+    painter.drawRoundedRect(rect(), 5, 5, Qt::AbsoluteSize);
+}
+
+void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& icon,
+                              const int& msec, QWidget* parent)
+{
+    LumoBulletin* bulletin = Create(parent);
+    if (!bulletin)
+        return;
+    LumoBulletin* withIcon = bulletin->ConfigIcon(icon);
+    VANTORIX_DEBUG_CHECK(withIcon, L"bulletin->ConfigIcon(icon)为空", return);
+    LumoBulletin* withMessage = withIcon->ConfigMessage(message);
+    VANTORIX_DEBUG_CHECK(withMessage, L"bulletin->ConfigIcon(icon)->ConfigMessage(message)为空",
+                         return);
+    withMessage->show();
+    withMessage->CloseLater(msec);
+}
+
+void LumoBulletin::CloseLater(const int& msec)
+{
+    // The bulletin is the timer's context: if it dies first, the timer is dropped.
+    StartDelay(msec, this, [this] { StartExit(); });
+}
+
+void LumoBulletin::StartExit()
+{
+    QGraphicsOpacityEffect* pOpacityEffect = new QGraphicsOpacityEffect(this);
+    VANTORIX_DEBUG_CHECK(pOpacityEffect, L"pOpacityEffect为空", return);
+    // Replacing the effect deletes the previous one: the drop shadow, or the
+    // effect of an earlier exit together with its running animation, whose
+    // finished signal then never comes.
+    setGraphicsEffect(pOpacityEffect);
+
+    QPropertyAnimation* pExitAnimation = new QPropertyAnimation(pOpacityEffect);
+    VANTORIX_DEBUG_CHECK(pExitAnimation, L"pExitAnimation为空", return);
+    pExitAnimation->setTargetObject(pOpacityEffect);
+    pExitAnimation->setPropertyName("opacity");
+    pExitAnimation->setDuration(500);
+    pExitAnimation->setStartValue(1.0);
+    pExitAnimation->setEndValue(0.0);
+    // The animation lives inside the bulletin, so it is a safe context for the capture.
+    connect(pExitAnimation, &QAbstractAnimation::finished, pExitAnimation, [this] { close(); },
+            Qt::DirectConnection);
+    pExitAnimation->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void LumoBulletin::closeEvent(QCloseEvent* event)
+{
+    emit WillClose();
+    QWidget::closeEvent(event);
+}
+
+} // namespace vantorix

@@ -1,0 +1,463 @@
+#include "DialogTestSupport.h"
+
+#include <VantoRixElementUI/TitleBar.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using vantorix::BaseDialog;
+
+namespace {
+
+using CountingDialog = EventCounting<BaseDialog>;
+using CountingWidget = EventCounting<QWidget>;
+
+// The pieces of a frame, found the way a host can find them.
+struct Frame
+{
+    QVBoxLayout* main = nullptr;
+    vantorix::TitleBar* bar = nullptr;
+    QHBoxLayout* central = nullptr;
+    QHBoxLayout* bottom = nullptr;
+};
+
+Frame frameOf(const BaseDialog& dialog)
+{
+    Frame f;
+    f.main = qobject_cast<QVBoxLayout*>(dialog.layout());
+    if (!f.main || f.main->count() != 3)
+        return f;
+    f.bar = qobject_cast<vantorix::TitleBar*>(f.main->itemAt(0)->widget());
+    f.central = qobject_cast<QHBoxLayout*>(f.main->itemAt(1)->layout());
+    f.bottom = qobject_cast<QHBoxLayout*>(f.main->itemAt(2)->layout());
+    return f;
+}
+
+QColor pixel(const QImage& image, const QPoint& at)
+{
+    return QColor(image.pixel(at));
+}
+
+} // namespace
+
+class BaseDialogTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void metaObject();
+    void flags_data();
+    void flags();
+    void freshFrameLayout();
+    void titleBarColour();
+    void lookThroughPixels();
+    void bottomRowOrder();
+    void nullButtonLeavesRowAlone();
+    void setCentralWidgetDetachesOld();
+    void centralWidgetMarginOnlyTouchesCentralArea();
+    void boxForwarding_data();
+    void boxForwarding();
+    void escapeClosesDialogWithoutCloseBox();
+    void eventFilterFiltersNothing();
+    void deletedChildIsReported_data();
+    void deletedChildIsReported();
+
+private:
+    std::unique_ptr<DebugRecordSpy> m_spy;
+    std::unique_ptr<QWidget> m_host;
+};
+
+void BaseDialogTest::init()
+{
+    m_spy.reset();
+    m_spy = std::make_unique<DebugRecordSpy>();
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(640, 480);
+}
+
+void BaseDialogTest::cleanup()
+{
+    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
+    QTRY_VERIFY(m_host->children().isEmpty());
+    m_host.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QVERIFY2(unexpectedWarnings(*spy).isEmpty(), qPrintable(unexpectedWarnings(*spy).join('\n')));
+    QCOMPARE(spy->messages(), QStringList());
+}
+
+void BaseDialogTest::metaObject()
+{
+    const QMetaObject& mo = BaseDialog::staticMetaObject;
+    QCOMPARE(mo.className(), "vantorix::BaseDialog");
+    QCOMPARE(mo.superClass(), &QDialog::staticMetaObject);
+    QCOMPARE(mo.methodCount(), mo.methodOffset());
+    QCOMPARE(mo.enumeratorCount(), mo.enumeratorOffset());
+    QCOMPARE(mo.propertyCount(), mo.propertyOffset());
+}
+
+void BaseDialogTest::flags_data()
+{
+    QTest::addColumn<Qt::WindowFlags>("given");
+    QTest::addColumn<Qt::WindowType>("type");
+    QTest::newRow("none") << Qt::WindowFlags() << Qt::Dialog;
+    QTest::newRow("tool on top") << (Qt::Tool | Qt::WindowStaysOnTopHint) << Qt::Tool;
+    QTest::newRow("customised dialog")
+        << (Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) << Qt::Dialog;
+}
+
+void BaseDialogTest::flags()
+{
+    QFETCH(Qt::WindowFlags, given);
+    QFETCH(Qt::WindowType, type);
+    BaseDialog dialog(m_host.get(), given);
+    QCOMPARE(dialog.parentWidget(), m_host.get());
+    QVERIFY(dialog.isWindow());
+    QCOMPARE(dialog.windowType(), type);
+    QCOMPARE(dialog.windowFlags() & given, given);
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!dialog.testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(!dialog.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+void BaseDialogTest::freshFrameLayout()
+{
+    BaseDialog dialog(m_host.get());
+    QCOMPARE(dialog.minimumSize(), QSize(248, 128));
+    QVERIFY(dialog.windowTitle().isEmpty());
+    QCOMPARE(dialog.styleSheet(),
+             QStringLiteral("QDialog{background-color:rgba(245,245,245,255);border-radius:2px;"
+                            "border:1px solid rgba(189,199,213,255);}"));
+
+    const Frame f = frameOf(dialog);
+    QVERIFY(f.main);
+    QCOMPARE(f.main->spacing(), 0);
+    QCOMPARE(f.main->contentsMargins(), QMargins(1, 1, 1, 1));
+    QVERIFY(f.bar);
+    QCOMPARE(f.bar->parentWidget(), &dialog);
+    QCOMPARE(f.main->itemAt(0)->alignment(), Qt::Alignment(Qt::AlignTop));
+    QCOMPARE(f.main->stretch(0), 0);
+
+    QVERIFY(f.central);
+    QCOMPARE(f.central->count(), 0);
+    QCOMPARE(f.central->spacing(), 0);
+    QCOMPARE(f.central->contentsMargins(), QMargins(0, 0, 0, 0));
+    QCOMPARE(f.main->stretch(1), 0);
+
+    QVERIFY(f.bottom);
+    QCOMPARE(f.bottom->count(), 0);
+    QCOMPARE(f.bottom->spacing(), 8);
+    QCOMPARE(f.bottom->contentsMargins(), QMargins(16, 8, 16, 16));
+    QCOMPARE(f.bottom->sizeConstraint(), QLayout::SetMinimumSize);
+    QCOMPARE(f.main->itemAt(2)->alignment(), Qt::Alignment(Qt::AlignBottom));
+    QCOMPARE(f.main->stretch(2), 0);
+
+    // The title bar's own defaults are what a fresh frame shows: every box.
+    for (const char* name : {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"})
+        QVERIFY2(!f.bar->findChild<QToolButton*>(QLatin1String(name))->isHidden(), name);
+
+    // The title bar watches the dialog: it shows the title the host sets.
+    dialog.setWindowTitle(QStringLiteral("标题"));
+    QCOMPARE(f.bar->findChild<QLabel*>(QStringLiteral("TitleBarTitle"))->text(),
+             QStringLiteral("标题"));
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.resize(10, 10);
+    QTRY_COMPARE(dialog.size(), QSize(248, 128));
+    QCOMPARE(f.bar->geometry(), QRect(1, 1, 246, 32));
+}
+
+void BaseDialogTest::titleBarColour()
+{
+    BaseDialog dialog(m_host.get());
+    const Frame f = frameOf(dialog);
+    QVERIFY(f.bar);
+    QVERIFY(f.bar->autoFillBackground());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(f.bar->palette().color(group, QPalette::Window), QColor(176, 178, 185, 255));
+}
+
+void BaseDialogTest::lookThroughPixels()
+{
+    BaseDialog dialog(m_host.get());
+    dialog.resize(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const Frame f = frameOf(dialog);
+    QVERIFY(f.bar);
+    const QPoint inBar(3, 16);
+    QCOMPARE(f.bar->childAt(inBar), nullptr);
+
+    const QImage image = dialog.grab().toImage();
+    QCOMPARE(image.size(), QSize(300, 200));
+    QCOMPARE(pixel(image, f.bar->mapTo(&dialog, inBar)), QColor(176, 178, 185));
+    QCOMPARE(pixel(image, QPoint(150, 100)), QColor(245, 245, 245));
+    QCOMPARE(pixel(image, QPoint(150, 199)), QColor(189, 199, 213));
+    QCOMPARE(pixel(image, QPoint(0, 100)), QColor(189, 199, 213));
+    QCOMPARE(pixel(image, QPoint(299, 100)), QColor(189, 199, 213));
+    // The 1-pixel frame margin keeps the bar off the border.
+    QCOMPARE(pixel(image, QPoint(150, 0)), QColor(189, 199, 213));
+}
+
+void BaseDialogTest::bottomRowOrder()
+{
+    BaseDialog dialog(m_host.get());
+    auto* x = new QPushButton(QStringLiteral("x"));
+    auto* y = new QPushButton(QStringLiteral("y"));
+    dialog.AddBottomStretch(0);
+    dialog.AddBottomButton(x);
+    dialog.PushFrontBottomButton(y);
+    dialog.AddBottomStretch(3);
+
+    const Frame f = frameOf(dialog);
+    QVERIFY(f.bottom);
+    QCOMPARE(f.bottom->count(), 4);
+    QCOMPARE(f.bottom->itemAt(0)->widget(), y);
+    QVERIFY(f.bottom->itemAt(1)->spacerItem());
+    QCOMPARE(f.bottom->stretch(1), 0);
+    QCOMPARE(f.bottom->itemAt(2)->widget(), x);
+    QCOMPARE(f.bottom->stretch(2), 0);
+    QCOMPARE(f.bottom->itemAt(2)->alignment(), Qt::Alignment());
+    QVERIFY(f.bottom->itemAt(3)->spacerItem());
+    QCOMPARE(f.bottom->stretch(3), 3);
+    QCOMPARE(x->parentWidget(), &dialog);
+    QCOMPARE(y->parentWidget(), &dialog);
+
+    dialog.resize(400, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // y at the left margin, both on the bottom margin, the stretches share the rest.
+    QCOMPARE(y->x(), 1 + 16);
+    QCOMPARE(y->geometry().bottom(), dialog.height() - 1 - 16 - 1);
+    QCOMPARE(x->geometry().bottom(), y->geometry().bottom());
+    QVERIFY(x->x() > y->geometry().right() + 8);
+    QVERIFY(x->geometry().right() < dialog.width() - 1 - 16 - 1);
+}
+
+void BaseDialogTest::nullButtonLeavesRowAlone()
+{
+    BaseDialog dialog(m_host.get());
+    // Handed on unchanged; the layout itself refuses it.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QLayout: Cannot add a null widget"));
+    dialog.AddBottomButton(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QLayout: Cannot add a null widget"));
+    dialog.PushFrontBottomButton(nullptr);
+    QCOMPARE(frameOf(dialog).bottom->count(), 0);
+    m_spy->clear();
+}
+
+void BaseDialogTest::setCentralWidgetDetachesOld()
+{
+    BaseDialog dialog(m_host.get());
+    dialog.resize(300, 200);
+    const Frame f = frameOf(dialog);
+    QVERIFY(f.central);
+    // A stretch the host put there directly is taken out as well.
+    f.central->addStretch(1);
+
+    std::unique_ptr<QLabel> a(new QLabel(QStringLiteral("a")));
+    dialog.SetCentralWidget(a.get());
+    QCOMPARE(f.central->count(), 1);
+    QCOMPARE(f.central->itemAt(0)->widget(), a.get());
+    QCOMPARE(f.central->stretch(0), 0);
+    QCOMPARE(f.central->itemAt(0)->alignment(), Qt::Alignment());
+    QCOMPARE(a->parentWidget(), &dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(a->isVisible());
+
+    std::unique_ptr<QLabel> b(new QLabel(QStringLiteral("b")));
+    dialog.SetCentralWidget(b.get());
+    QCOMPARE(f.central->count(), 1);
+    QCOMPARE(f.central->itemAt(0)->widget(), b.get());
+    QCOMPARE(a->parentWidget(), nullptr);
+    QVERIFY(a->isHidden());
+    QCOMPARE(b->parentWidget(), &dialog);
+    QTRY_VERIFY(b->isVisible());
+    // The central area spans the frame between the bar and the bottom row, and the
+    // widget fills it.
+    QCOMPARE(b->geometry(), f.central->geometry());
+    QCOMPARE(b->x(), 1);
+    QCOMPARE(b->width(), dialog.width() - 2);
+    QVERIFY(b->y() >= 1 + 32);
+    QVERIFY(b->geometry().bottom() < f.bottom->geometry().top());
+
+    dialog.SetCentralWidget(nullptr);
+    QCOMPARE(f.central->count(), 0);
+    QCOMPARE(b->parentWidget(), nullptr);
+    QVERIFY(b->isHidden());
+    QVERIFY(dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+void BaseDialogTest::centralWidgetMarginOnlyTouchesCentralArea()
+{
+    BaseDialog dialog(m_host.get());
+    auto* content = new QLabel(QStringLiteral("c"));
+    dialog.SetCentralWidget(content);
+    dialog.SetCentralWidgetMargin(QMargins(4, 5, 6, 7));
+    const Frame f = frameOf(dialog);
+    QCOMPARE(f.central->contentsMargins(), QMargins(4, 5, 6, 7));
+    QCOMPARE(f.main->contentsMargins(), QMargins(1, 1, 1, 1));
+    QCOMPARE(f.bottom->contentsMargins(), QMargins(16, 8, 16, 16));
+    dialog.resize(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(f.central->geometry().left(), 1);
+    QCOMPARE(f.central->geometry().width(), dialog.width() - 2);
+    QCOMPARE(content->geometry(), f.central->geometry().marginsRemoved(QMargins(4, 5, 6, 7)));
+}
+
+void BaseDialogTest::boxForwarding_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("min") << "TitleBarMinBox";
+    QTest::newRow("max") << "TitleBarMaxBox";
+    QTest::newRow("close") << "TitleBarCloseBox";
+}
+
+void BaseDialogTest::boxForwarding()
+{
+    QFETCH(QString, box);
+    BaseDialog dialog(m_host.get());
+    const QStringList all{"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
+    auto forward = [&](bool visible) {
+        if (box == all[0])
+            dialog.SetMinBoxVisible(visible);
+        else if (box == all[1])
+            dialog.SetMaxBoxVisible(visible);
+        else
+            dialog.SetCloseBoxVisible(visible);
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    forward(false);
+    for (const QString& name : all)
+        QCOMPARE(dialog.findChild<QToolButton*>(name)->isVisible(), name != box);
+    forward(true);
+    for (const QString& name : all)
+        QVERIFY(dialog.findChild<QToolButton*>(name)->isVisible());
+}
+
+void BaseDialogTest::escapeClosesDialogWithoutCloseBox()
+{
+    BaseDialog dialog(m_host.get());
+    dialog.SetCloseBoxVisible(false);
+    ModalRun run([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    dialog.setModal(true);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(run.acted());
+    QCOMPARE(run.dialog(), &dialog);
+    QVERIFY(!run.timedOut());
+    QVERIFY(!dialog.isVisible());
+}
+
+void BaseDialogTest::eventFilterFiltersNothing()
+{
+    CountingDialog dialog(m_host.get());
+    QObject& asFilter = dialog;
+    QEvent user(QEvent::User);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QEvent close(QEvent::Close);
+    for (QObject* watched : {static_cast<QObject*>(&dialog), static_cast<QObject*>(m_host.get()),
+                             static_cast<QObject*>(nullptr)}) {
+        for (QEvent* e : {&user, static_cast<QEvent*>(&key), static_cast<QEvent*>(&press), &close})
+            QVERIFY(!asFilter.eventFilter(watched, e));
+    }
+
+    // Installed on another widget, the dialog lets every event through.
+    CountingWidget target;
+    target.installEventFilter(&dialog);
+    QApplication::sendEvent(&target, &user);
+    QCOMPARE(target.received(QEvent::User), 1);
+
+    // The title bar watching the dialog does not hold the dialog's events back.
+    dialog.setWindowTitle(QStringLiteral("t"));
+    QCOMPARE(dialog.received(QEvent::WindowTitleChange), 1);
+    QApplication::sendEvent(&dialog, &user);
+    QCOMPARE(dialog.received(QEvent::User), 1);
+}
+
+void BaseDialogTest::deletedChildIsReported_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("message");
+
+    const QString bar = QStringLiteral("this->m_pTitleBar为空");
+    const QString central = QStringLiteral("this->m_pHCentralLayout为空");
+    const QString bottom = QStringLiteral("this->m_pHBottomButtonsLayout为空");
+    for (const char* op : {"SetMinBoxVisible", "SetMaxBoxVisible", "SetCloseBoxVisible"})
+        QTest::addRow("title bar, %s", op) << "bar" << op << bar;
+    for (const char* op : {"SetCentralWidget", "SetCentralWidgetMargin"}) {
+        QTest::addRow("main layout, %s", op) << "main" << op << central;
+        QTest::addRow("central layout, %s", op) << "central" << op << central;
+    }
+    for (const char* op : {"AddBottomButton", "AddBottomStretch", "PushFrontBottomButton"}) {
+        QTest::addRow("main layout, %s", op) << "main" << op << bottom;
+        QTest::addRow("bottom layout, %s", op) << "bottom" << op << bottom;
+    }
+}
+
+void BaseDialogTest::deletedChildIsReported()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+
+    BaseDialog dialog(m_host.get());
+    const Frame f = frameOf(dialog);
+    QVERIFY(f.bar && f.central && f.bottom);
+    if (deleted == QLatin1String("bar"))
+        delete f.bar;
+    else if (deleted == QLatin1String("main"))
+        delete f.main;
+    else if (deleted == QLatin1String("central"))
+        delete f.central;
+    else
+        delete f.bottom;
+
+    QPushButton button(QStringLiteral("b"));
+    QLabel label(QStringLiteral("l"));
+    if (operation == QLatin1String("SetMinBoxVisible"))
+        dialog.SetMinBoxVisible(false);
+    else if (operation == QLatin1String("SetMaxBoxVisible"))
+        dialog.SetMaxBoxVisible(false);
+    else if (operation == QLatin1String("SetCloseBoxVisible"))
+        dialog.SetCloseBoxVisible(false);
+    else if (operation == QLatin1String("SetCentralWidget"))
+        dialog.SetCentralWidget(&label);
+    else if (operation == QLatin1String("SetCentralWidgetMargin"))
+        dialog.SetCentralWidgetMargin(QMargins(3, 3, 3, 3));
+    else if (operation == QLatin1String("AddBottomButton"))
+        dialog.AddBottomButton(&button);
+    else if (operation == QLatin1String("AddBottomStretch"))
+        dialog.AddBottomStretch(1);
+    else
+        dialog.PushFrontBottomButton(&button);
+
+    QCOMPARE(m_spy->malformed(), 0);
+    QCOMPARE(m_spy->records().size(), 1);
+    const DebugRecord& r = m_spy->records().first();
+    QCOMPARE(r.message, message);
+    QCOMPARE(r.function, QStringLiteral("vantorix::BaseDialog::") + operation);
+    QCOMPARE(r.date, QStringLiteral("2020-05-29"));
+    QCOMPARE(r.author, QStringLiteral("VantoRixInfo"));
+    QVERIFY2(r.file.endsWith(QLatin1String("Dialogs/BaseDialog.cpp")), qPrintable(r.file));
+    // Nothing was handed over.
+    QCOMPARE(button.parentWidget(), nullptr);
+    QCOMPARE(label.parentWidget(), nullptr);
+    m_spy->clear();
+}
+
+QTEST_MAIN(BaseDialogTest)
+#include "tst_basedialog.moc"

@@ -1,0 +1,997 @@
+#include "DebugRecordSpy.h"
+
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <climits>
+#include <memory>
+
+using vantorix::LumoBulletin;
+using Icon = LumoBulletin::BulletinIcon;
+
+namespace {
+
+// Long enough never to expire during a test; such bulletins end with the test's parent.
+constexpr int kLongDelay = 3600 * 1000;
+// Everything the event loop finishes here takes well under a second; this is only a bound.
+constexpr int kTimeout = 10000;
+
+const QColor kTrack(245, 245, 245);
+const QColor kFill(26, 144, 255);
+
+struct Parts
+{
+    QLabel* icon = nullptr;
+    QLabel* text = nullptr;
+    QLabel* progress = nullptr;
+};
+
+// The three labels, in the order the bulletin creates them.
+Parts partsOf(LumoBulletin* bulletin)
+{
+    const QList<QLabel*> labels =
+        bulletin->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (labels.size() != 3)
+        return {};
+    return {labels[0], labels[1], labels[2]};
+}
+
+QList<LumoBulletin*> bulletinsIn(const QWidget* widget)
+{
+    return widget->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int liveBulletins()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        count += qobject_cast<LumoBulletin*>(w) != nullptr;
+    return count;
+}
+
+bool isFill(QRgb pixel)
+{
+    // Fill and track differ strongly in red; a mostly covered edge pixel still reads as fill.
+    return qRed(pixel) < 100 && qBlue(pixel) > 200;
+}
+
+QString describe(const QColor& c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(
+        c.alpha());
+}
+
+// Counts paint events that reach a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* watched)
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class BulletinTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void builtTree();
+    void panelIsPaintedWhiteWithRoundCorners();
+    void placement_data();
+    void placement();
+    void onlyMessageAndProgressReplace();
+    void emptyBulletinKeepsMinimumSize();
+    void iconShowsItsImage_data();
+    void iconShowsItsImage();
+    void closeIconIsShownWhateverItsPicture();
+    void noIconHidesLabelAndRowClosesUp_data();
+    void noIconHidesLabelAndRowClosesUp();
+    void progressShownForPositiveTotal_data();
+    void progressShownForPositiveTotal();
+    void progressFill_data();
+    void progressFill();
+    void progressPaintsWithoutTotal();
+    void unchangedProgressDoesNothing();
+
+    void singleShotTimeline();
+    void nonPositiveDelayFadesAtOnce_data();
+    void nonPositiveDelayFadesAtOnce();
+    void closeLaterCutsDelayShort_data();
+    void closeLaterCutsDelayShort();
+    void secondExitRestartsFade();
+    void directCloseSkipsFade();
+    void parentDestroyedWhileFading();
+    void timersOfDeadBulletinsDoNothing();
+    void bulletinsStackAndCloseIndependently();
+    void closingInHiddenHostDoesNotQuit();
+    void dockRules_data();
+    void dockRules();
+
+    void deletedIconLabelIsReported();
+    void deletedTextLabelIsReported();
+    void deletedProgressLabelIsReported();
+    void eventFilterReportsMissingProgressLabel();
+
+private:
+    LumoBulletin* showOne(const std::wstring& message = L"Bulletin", Icon icon = LumoBulletin::Info,
+                          QWidget* host = nullptr);
+    QString takeOnlyRecord(const QString& message, const QString& function, const QString& date);
+
+    std::unique_ptr<QWidget> m_parent;
+    std::unique_ptr<QWidget> m_dock;
+    std::unique_ptr<DebugRecordSpy> m_spy;
+};
+
+void BulletinTest::init()
+{
+    m_spy = std::make_unique<DebugRecordSpy>();
+    m_parent = std::make_unique<QWidget>();
+    m_parent->resize(800, 300);
+    QPalette palette = m_parent->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_parent->setPalette(palette);
+    m_parent->setAutoFillBackground(true);
+    m_parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_parent.get()));
+}
+
+void BulletinTest::cleanup()
+{
+    // Bulletins still running end with their parent, as in a host.
+    m_parent.reset();
+    m_dock.reset();
+    LumoBulletin::SetDock(nullptr);
+    QVERIFY2(QApplication::topLevelWidgets().isEmpty(), "a widget escaped its parent");
+    QCOMPARE(liveBulletins(), 0);
+    QVERIFY2(m_spy->records().isEmpty(), qPrintable(m_spy->messages().join(QLatin1Char('|'))));
+    QVERIFY2(m_spy->otherWarnings().isEmpty(), qPrintable(m_spy->otherWarnings().join('|')));
+    QCOMPARE(m_spy->malformed(), 0);
+    m_spy.reset();
+}
+
+LumoBulletin* BulletinTest::showOne(const std::wstring& message, Icon icon, QWidget* host)
+{
+    QWidget* where = host ? host : m_parent.get();
+    const int before = bulletinsIn(where).size();
+    LumoBulletin::SingleShot(message, icon, kLongDelay, where);
+    const QList<LumoBulletin*> after = bulletinsIn(where);
+    return after.size() == before + 1 ? after.last() : nullptr;
+}
+
+// Empty when the spy holds exactly this one record from the bulletin's source; the
+// record is consumed either way so that cleanup() judges only what came after.
+QString BulletinTest::takeOnlyRecord(const QString& message, const QString& function,
+                                     const QString& date)
+{
+    const QList<DebugRecord> records = m_spy->records();
+    m_spy->clear();
+    if (records.size() != 1)
+        return QStringLiteral("expected one record, got %1").arg(records.size());
+    const DebugRecord& r = records.first();
+    QStringList problems;
+    if (r.message != message)
+        problems << QStringLiteral("message '%1'").arg(r.message);
+    if (r.function != function)
+        problems << QStringLiteral("function '%1'").arg(r.function);
+    if (r.date != date)
+        problems << QStringLiteral("date '%1'").arg(r.date);
+    if (!r.file.endsWith(QLatin1String("Bulletins/LumoBulletin.cpp")))
+        problems << QStringLiteral("file '%1'").arg(r.file);
+    if (r.line <= 0)
+        problems << QStringLiteral("line %1").arg(r.line);
+    if (r.author != QLatin1String("VantoRixInfo"))
+        problems << QStringLiteral("author '%1'").arg(r.author);
+    return problems.join(QStringLiteral(", "));
+}
+
+void BulletinTest::builtTree()
+{
+    LumoBulletin* bulletin = showOne(L"", LumoBulletin::NoIcon);
+    QVERIFY(bulletin);
+
+    const QMetaObject* mo = bulletin->metaObject();
+    QCOMPARE(mo->className(), "vantorix::LumoBulletin");
+    QCOMPARE(mo->methodCount() - mo->methodOffset(), 1);
+    const QMetaMethod willClose = mo->method(mo->methodOffset());
+    QCOMPARE(willClose.methodSignature(), QByteArray("WillClose()"));
+    QCOMPARE(willClose.methodType(), QMetaMethod::Signal);
+    QCOMPARE(willClose.access(), QMetaMethod::Public);
+    const QMetaEnum icons = QMetaEnum::fromType<Icon>();
+    QCOMPARE(icons.name(), "BulletinIcon");
+    QVERIFY(!icons.isFlag());
+    const char* names[] = {"NoIcon", "Info", "Warning", "Error", "Waiting", "Success", "Close"};
+    QCOMPARE(icons.keyCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(icons.key(i), names[i]);
+        QCOMPARE(icons.value(i), i);
+    }
+
+    QCOMPARE(bulletin->parentWidget(), m_parent.get());
+    QVERIFY(!bulletin->isWindow());
+    QCOMPARE(bulletin->windowType(), Qt::Widget);
+    QVERIFY(bulletin->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(bulletin->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(bulletin->minimumSize(), QSize(128, 40));
+    QCOMPARE(bulletin->styleSheet(),
+             QStringLiteral("QWidget#ShadowWidget{background-color:#00FFFF;border-radius:100px;}"));
+    const QVariant ignore = bulletin->property("RIXShouldIgnoreRecordQWidget");
+    QCOMPARE(ignore.userType(), int(QMetaType::Bool));
+    QCOMPARE(ignore.toBool(), true);
+    QVERIFY(bulletin->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(!bulletin->testAttribute(Qt::WA_QuitOnClose));
+
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.icon && parts.text && parts.progress);
+    QCOMPARE(parts.icon->minimumSize(), QSize(16, 16));
+    QCOMPARE(parts.icon->maximumSize(), QSize(16, 16));
+    QVERIFY(parts.icon->hasScaledContents());
+    QCOMPARE(parts.text->font().family(), QStringLiteral("Microsoft YaHei"));
+    QCOMPARE(parts.text->font().pixelSize(), 12);
+    QCOMPARE(parts.text->styleSheet(), QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+    QCOMPARE(parts.progress->minimumWidth(), 160);
+    QCOMPARE(parts.progress->maximumWidth(), 160);
+    QCOMPARE(parts.progress->minimumHeight(), 12);
+    QVERIFY(parts.progress->isHidden());
+
+    auto* row = qobject_cast<QHBoxLayout*>(bulletin->layout());
+    QVERIFY(row);
+    QCOMPARE(row->contentsMargins(), QMargins(16, 8, 16, 8));
+    QCOMPARE(row->spacing(), 8);
+    QCOMPARE(row->count(), 5);
+    QVERIFY(row->itemAt(0)->spacerItem());
+    QVERIFY(row->itemAt(4)->spacerItem());
+    QWidget* const inRow[] = {parts.icon, parts.text, parts.progress};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(row->itemAt(i + 1)->widget(), inRow[i]);
+        QCOMPARE(row->itemAt(i + 1)->alignment(), Qt::Alignment(Qt::AlignCenter));
+    }
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(row->stretch(i), 0);
+
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(bulletin->graphicsEffect());
+    QVERIFY(shadow);
+    QCOMPARE(shadow->parent(), static_cast<QObject*>(bulletin));
+    QCOMPARE(shadow->offset(), QPointF(1.0, 1.0));
+    QCOMPARE(shadow->color(), QColor(QStringLiteral("#dbdbdb")));
+    QCOMPARE(shadow->blurRadius(), 5.0);
+}
+
+void BulletinTest::panelIsPaintedWhiteWithRoundCorners()
+{
+    LumoBulletin* bulletin = showOne(L"", LumoBulletin::NoIcon);
+    QVERIFY(bulletin);
+    const QRect panel = bulletin->geometry();
+    const QImage shot = m_parent->grab().toImage();
+    // Inside the left margin, where no label paints.
+    QCOMPARE(QColor(shot.pixel(panel.left() + 4, panel.center().y())), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(panel.center().x(), panel.top())), QColor(Qt::white));
+    // The very corner lies outside the 5 px rounding: the black parent shows through.
+    const QColor corner(shot.pixel(panel.topLeft()));
+    QVERIFY2(corner.lightness() < 64, qPrintable(describe(corner)));
+}
+
+void BulletinTest::placement_data()
+{
+    QTest::addColumn<int>("parentWidth");
+    QTest::addColumn<int>("bulletinWidth");
+    QTest::addColumn<int>("x");
+    QTest::newRow("800 / 300") << 800 << 300 << 250;
+    QTest::newRow("odd gap truncates") << 801 << 300 << 250;
+    QTest::newRow("100 / 129 overhangs") << 100 << 129 << -14;
+    QTest::newRow("negative truncates toward zero") << 100 << 131 << -15;
+    QTest::newRow("exact fit") << 128 << 128 << 0;
+}
+
+void BulletinTest::placement()
+{
+    QFETCH(int, parentWidth);
+    QFETCH(int, bulletinWidth);
+    QFETCH(int, x);
+    m_parent->resize(parentWidth, 300);
+    LumoBulletin* bulletin = showOne(L"w", LumoBulletin::NoIcon);
+    QVERIFY(bulletin);
+    // The short message asks for less than the row's minimum, so this width rules.
+    bulletin->setMinimumWidth(bulletinWidth);
+    QCOMPARE(bulletin->ConfigMessage(L"w"), bulletin);
+    QCOMPARE(bulletin->width(), bulletinWidth);
+    QCOMPARE(bulletin->pos(), QPoint(x, 56));
+}
+
+void BulletinTest::onlyMessageAndProgressReplace()
+{
+    LumoBulletin* bulletin = showOne(L"Placed", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    QCOMPARE(bulletin->pos(), QPoint((800 - bulletin->width()) / 2, 56));
+
+    // The bulletin does not watch its parent, and an icon does not re-place it.
+    m_parent->resize(500, 300);
+    const QRect before = bulletin->geometry();
+    QCOMPARE(bulletin->ConfigIcon(LumoBulletin::Error), bulletin);
+    QCOMPARE(bulletin->geometry(), before);
+
+    QCOMPARE(bulletin->ConfigMessage(L"Placed"), bulletin);
+    QCOMPARE(bulletin->pos(), QPoint((500 - bulletin->width()) / 2, 56));
+
+    m_parent->resize(640, 300);
+    QCOMPARE(bulletin->ConfigProgress(1, 2), bulletin);
+    QCOMPARE(bulletin->pos(), QPoint((640 - bulletin->width()) / 2, 56));
+}
+
+void BulletinTest::emptyBulletinKeepsMinimumSize()
+{
+    LumoBulletin* bulletin = showOne(L"", LumoBulletin::NoIcon);
+    QVERIFY(bulletin);
+    QCOMPARE(bulletin->size(), QSize(128, 40));
+    QCOMPARE(bulletin->pos(), QPoint((800 - 128) / 2, 56));
+}
+
+void BulletinTest::iconShowsItsImage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Info") << 1 << ":/images/Announcement/Info/16x16.png";
+    QTest::newRow("Warning shows HighWarning") << 2 << ":/images/Announcement/HighWarning/16x16.png";
+    QTest::newRow("Error") << 3 << ":/images/Announcement/Error/16x16.png";
+    QTest::newRow("Waiting") << 4 << ":/images/Announcement/Waiting/16x16.png";
+    QTest::newRow("Success") << 5 << ":/images/Announcement/Success/16x16.png";
+}
+
+void BulletinTest::iconShowsItsImage()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, path);
+    const QImage expected = QPixmap(path).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!expected.isNull(), qPrintable(QStringLiteral("resource missing: ") + path));
+    QCOMPARE(expected.size(), QSize(16, 16));
+
+    LumoBulletin* bulletin = showOne(L"Icon", LumoBulletin::NoIcon);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.icon);
+    QVERIFY(parts.icon->isHidden());
+    QCOMPARE(bulletin->ConfigIcon(static_cast<Icon>(kind)), bulletin);
+    QVERIFY(parts.icon->isVisible());
+    const QImage shown =
+        parts.icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown, expected);
+}
+
+void BulletinTest::closeIconIsShownWhateverItsPicture()
+{
+    // The collection may or may not hold this picture; the label is shown either way
+    // and carries exactly what the path yields.
+    const QString path = QStringLiteral(":/images/Announcement/CloseNoBackGround/16x16.png");
+    LumoBulletin* bulletin = showOne(L"Close", LumoBulletin::NoIcon);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.icon);
+    QCOMPARE(bulletin->ConfigIcon(LumoBulletin::Close), bulletin);
+    QVERIFY(parts.icon->isVisible());
+    QCOMPARE(parts.icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32),
+             QPixmap(path).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void BulletinTest::noIconHidesLabelAndRowClosesUp_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("NoIcon") << 0;
+    QTest::newRow("7") << 7;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("INT_MIN") << INT_MIN;
+}
+
+void BulletinTest::noIconHidesLabelAndRowClosesUp()
+{
+    QFETCH(int, kind);
+    LumoBulletin* bulletin = showOne(L"", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.icon && parts.text);
+    // A text wider than the minimum row, so the row's own width shows.
+    parts.text->setFixedWidth(200);
+    bulletin->ConfigMessage(L"Row");
+    // margin 16, icon 16, spacing 8, text 200, margin 16
+    QCOMPARE(bulletin->width(), 256);
+    QCOMPARE(parts.text->x(), 40);
+    QCOMPARE(parts.icon->geometry(), QRect(16, (bulletin->height() - 16) / 2, 16, 16));
+    const QRect withIcon = bulletin->geometry();
+
+    QCOMPARE(bulletin->ConfigIcon(static_cast<Icon>(kind)), bulletin);
+    QVERIFY(parts.icon->isHidden());
+    QVERIFY(parts.icon->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(bulletin->geometry(), withIcon);
+
+    bulletin->ConfigMessage(L"Row");
+    QCOMPARE(bulletin->width(), 232);
+    QCOMPARE(parts.text->x(), 16);
+    QCOMPARE(bulletin->pos(), QPoint((800 - 232) / 2, 56));
+
+    QCOMPARE(bulletin->ConfigIcon(LumoBulletin::Info), bulletin);
+    QVERIFY(parts.icon->isVisible());
+    bulletin->ConfigMessage(L"Row");
+    QCOMPARE(bulletin->geometry(), withIcon);
+    QCOMPARE(parts.text->x(), 40);
+}
+
+void BulletinTest::progressShownForPositiveTotal_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("1 of 4") << 1 << 4 << true;
+    QTest::newRow("0 of 1") << 0 << 1 << true;
+    QTest::newRow("5 of 0") << 5 << 0 << false;
+    QTest::newRow("1 of -3") << 1 << -3 << false;
+}
+
+void BulletinTest::progressShownForPositiveTotal()
+{
+    QFETCH(int, current);
+    QFETCH(int, total);
+    QFETCH(bool, shown);
+    LumoBulletin* bulletin = showOne(L"", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.text && parts.progress);
+    // Wide enough that the row, not the minimum width, sets the bulletin's width.
+    parts.text->setFixedWidth(100);
+    bulletin->ConfigMessage(L"Progress");
+    const int plainWidth = bulletin->width();
+    QCOMPARE(plainWidth, 16 + 16 + 8 + 100 + 16);
+
+    // (0, 0) is the figure every bulletin starts with: nothing happens.
+    bulletin->move(1, 2);
+    QCOMPARE(bulletin->ConfigProgress(0, 0), bulletin);
+    QCOMPARE(bulletin->pos(), QPoint(1, 2));
+
+    QCOMPARE(bulletin->ConfigProgress(current, total), bulletin);
+    QCOMPARE(parts.progress->isVisible(), shown);
+    // The bar takes a spacing and its 160 px in the row.
+    const int width = plainWidth + (shown ? 8 + 160 : 0);
+    QCOMPARE(bulletin->width(), width);
+    QCOMPARE(bulletin->pos(), QPoint((800 - width) / 2, 56));
+
+    // Back to no total: the bar goes away again.
+    QCOMPARE(bulletin->ConfigProgress(current, 0), bulletin);
+    QVERIFY(parts.progress->isHidden());
+    QCOMPARE(bulletin->width(), plainWidth);
+}
+
+void BulletinTest::progressFill_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("total");
+    // Columns of the bar's middle row that the fill covers. The pill ends on its
+    // rectangle's inclusive right edge, so a fill f px wide covers f - 1 of them.
+    QTest::addColumn<int>("fillColumns");
+    QTest::newRow("1 of 4: f 40") << 1 << 4 << 39;
+    QTest::newRow("1 of 32: f 5, below the radius") << 1 << 32 << 0;
+    QTest::newRow("4 of 4: f 160, the whole track") << 4 << 4 << 159;
+    QTest::newRow("3 of 2: f 240, cut at the edge") << 3 << 2 << 160;
+    QTest::newRow("1 of 26: f 6, at the radius") << 1 << 26 << 5;
+    QTest::newRow("-1 of 4: no fill") << -1 << 4 << 0;
+    QTest::newRow("0 of 4: no fill") << 0 << 4 << 0;
+    // 160 * 0.7f rounds to 112 in float; with the product in double it would be 111.
+    QTest::newRow("7 of 10: f 112 in float") << 7 << 10 << 111;
+    // The quotient rounds to 1 in float; in double the fill would be 159.
+    QTest::newRow("float quotient: f 160") << 33554431 << 33554432 << 159;
+    QTest::newRow("INT_MAX of 1: past the edge") << INT_MAX << 1 << 160;
+    QTest::newRow("INT_MIN of 1: no fill") << INT_MIN << 1 << 0;
+}
+
+void BulletinTest::progressFill()
+{
+    QFETCH(int, current);
+    QFETCH(int, total);
+    QFETCH(int, fillColumns);
+    LumoBulletin* bulletin = showOne(L"Fill", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.progress);
+    bulletin->ConfigProgress(current, total);
+    QVERIFY(parts.progress->isVisible());
+
+    const QImage shot = parts.progress->grab().toImage();
+    QCOMPARE(shot.width(), 160);
+    const int top = (shot.height() - 12) / 2;
+    const int middle = top + 5;
+
+    int painted = 0;
+    while (painted < shot.width() && isFill(shot.pixel(painted, middle)))
+        ++painted;
+    QCOMPARE(painted, fillColumns);
+    for (int x = painted; x < shot.width(); ++x)
+        QVERIFY2(!isFill(shot.pixel(x, middle)), qPrintable(QString::number(x)));
+
+    // Beyond the fill the track shows. It ends on the same inclusive edge, so the
+    // label's last column stays bare unless the fill runs past the track.
+    for (int x = std::max(painted, 1); x < 158; ++x)
+        QCOMPARE(QColor(shot.pixel(x, middle)), kTrack);
+    if (fillColumns < 160) {
+        const QColor last(shot.pixel(159, middle));
+        QVERIFY2(last != kTrack && !isFill(last.rgb()), qPrintable(describe(last)));
+    }
+
+    // Centred vertically: rows top .. top + 10 are inside, the rows around are not.
+    const bool probeFill = painted > 20;
+    const int x = probeFill ? 10 : 80;
+    const QColor inside = probeFill ? kFill : kTrack;
+    QCOMPARE(QColor(shot.pixel(x, top)), inside);
+    QCOMPARE(QColor(shot.pixel(x, top + 10)), inside);
+    if (top + 11 < shot.height())
+        QVERIFY(QColor(shot.pixel(x, top + 11)) != inside);
+    if (top > 0)
+        QVERIFY(QColor(shot.pixel(x, top - 1)) != inside);
+}
+
+void BulletinTest::progressPaintsWithoutTotal()
+{
+    // A host may grab or show the bar while the total is 0: only the track is painted.
+    LumoBulletin* bulletin = showOne(L"Zero", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.progress);
+    bulletin->ConfigProgress(3, 0);
+    QVERIFY(parts.progress->isHidden());
+    const QImage shot = parts.progress->grab().toImage();
+    const int middle = (shot.height() - 12) / 2 + 5;
+    for (int x = 1; x < 158; ++x)
+        QCOMPARE(QColor(shot.pixel(x, middle)), kTrack);
+}
+
+void BulletinTest::unchangedProgressDoesNothing()
+{
+    LumoBulletin* bulletin = showOne(L"Same", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.progress);
+    // Painted in the same window pass as anything else that is dirty; a repaint of
+    // this one proves that the pass is over.
+    auto* sentinel = new QWidget(m_parent.get());
+    sentinel->setGeometry(0, 280, 10, 10);
+    sentinel->show();
+    PaintCounter sentinelPaints(sentinel);
+    PaintCounter barPaints(parts.progress);
+
+    bulletin->ConfigProgress(1, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(barPaints.count > 0, kTimeout);
+    bulletin->move(3, 7);
+    QTRY_VERIFY_WITH_TIMEOUT(sentinelPaints.count > 0, kTimeout);
+    sentinelPaints.count = 0;
+    sentinel->update();
+    QTRY_VERIFY_WITH_TIMEOUT(sentinelPaints.count > 0, kTimeout);
+    barPaints.count = 0;
+    sentinelPaints.count = 0;
+
+    QCOMPARE(bulletin->ConfigProgress(1, 4), bulletin);
+    sentinel->update();
+    QTRY_VERIFY_WITH_TIMEOUT(sentinelPaints.count > 0, kTimeout);
+    QCOMPARE(barPaints.count, 0);
+    QCOMPARE(bulletin->pos(), QPoint(3, 7));
+
+    // A change does both.
+    QCOMPARE(bulletin->ConfigProgress(2, 4), bulletin);
+    QCOMPARE(bulletin->pos(), QPoint((800 - bulletin->width()) / 2, 56));
+    QTRY_VERIFY_WITH_TIMEOUT(barPaints.count > 0, kTimeout);
+}
+
+void BulletinTest::singleShotTimeline()
+{
+    LumoBulletin::SingleShot(L"Timeline", LumoBulletin::Info, 150, m_parent.get());
+    const QList<LumoBulletin*> shown = bulletinsIn(m_parent.get());
+    QCOMPARE(shown.size(), 1);
+    QPointer<LumoBulletin> bulletin = shown.first();
+    QVERIFY(bulletin->isVisible());
+    QCOMPARE(bulletin->pos(), QPoint((800 - bulletin->width()) / 2, 56));
+    QVERIFY(partsOf(bulletin).progress->isHidden());
+    QPointer<QGraphicsEffect> shadow = bulletin->graphicsEffect();
+    QVERIFY(qobject_cast<QGraphicsDropShadowEffect*>(shadow));
+
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    bool visibleAtWillClose = false;
+    connect(bulletin.data(), &LumoBulletin::WillClose, bulletin.data(),
+            [&] { visibleAtWillClose = bulletin->isVisible(); });
+
+    // The fade: an opacity effect takes the shadow's place.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !bulletin || qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()), kTimeout);
+    QVERIFY(bulletin);
+    QVERIFY(shadow.isNull());
+    QCOMPARE(willClose.count(), 0);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
+    QCOMPARE(fade->parent(), static_cast<QObject*>(bulletin.data()));
+    QSignalSpy opacity(fade, &QGraphicsOpacityEffect::opacityChanged);
+    const QList<QPropertyAnimation*> animations = fade->findChildren<QPropertyAnimation*>();
+    QCOMPARE(animations.size(), 1);
+    QPropertyAnimation* animation = animations.first();
+    QCOMPARE(animation->targetObject(), static_cast<QObject*>(fade));
+    QCOMPARE(animation->propertyName(), QByteArray("opacity"));
+    QCOMPARE(animation->duration(), 500);
+    QCOMPARE(animation->startValue().toDouble(), 1.0);
+    QCOMPARE(animation->endValue().toDouble(), 0.0);
+    QCOMPARE(animation->easingCurve().type(), QEasingCurve::Linear);
+    QCOMPARE(animation->state(), QAbstractAnimation::Running);
+
+    QTRY_COMPARE_WITH_TIMEOUT(willClose.count(), 1, kTimeout);
+    QVERIFY(visibleAtWillClose);
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
+    QCOMPARE(willClose.count(), 1);
+
+    // The opacity fell step by step to 0, never rising.
+    QVERIFY(opacity.count() >= 2);
+    qreal previous = 1.0;
+    for (const QList<QVariant>& change : qAsConst(opacity)) {
+        const qreal value = change.first().toReal();
+        QVERIFY(value <= previous);
+        previous = value;
+    }
+    QCOMPARE(previous, 0.0);
+    QVERIFY(opacity.first().first().toReal() > 0.0);
+}
+
+void BulletinTest::nonPositiveDelayFadesAtOnce_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::newRow("0") << 0;
+    QTest::newRow("-5") << -5;
+    QTest::newRow("INT_MIN") << INT_MIN;
+}
+
+void BulletinTest::nonPositiveDelayFadesAtOnce()
+{
+    QFETCH(int, delay);
+    LumoBulletin::SingleShot(L"Now", LumoBulletin::Success, delay, m_parent.get());
+    QCOMPARE(bulletinsIn(m_parent.get()).size(), 1);
+    QPointer<LumoBulletin> bulletin = bulletinsIn(m_parent.get()).first();
+    // Shown first; the fade begins on the next pass of the event loop.
+    QVERIFY(bulletin->isVisible());
+    QVERIFY(qobject_cast<QGraphicsDropShadowEffect*>(bulletin->graphicsEffect()));
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !bulletin || qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()), kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
+    QCOMPARE(willClose.count(), 1);
+}
+
+void BulletinTest::closeLaterCutsDelayShort_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::newRow("0") << 0;
+    QTest::newRow("100") << 100;
+    QTest::newRow("negative") << -100;
+}
+
+void BulletinTest::closeLaterCutsDelayShort()
+{
+    QFETCH(int, delay);
+    QPointer<LumoBulletin> bulletin = showOne();
+    QVERIFY(bulletin);
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    bulletin->CloseLater(delay);
+    // Nothing happens at once.
+    QVERIFY(qobject_cast<QGraphicsDropShadowEffect*>(bulletin->graphicsEffect()));
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
+    QCOMPARE(willClose.count(), 1);
+}
+
+void BulletinTest::secondExitRestartsFade()
+{
+    QPointer<LumoBulletin> bulletin = showOne();
+    QVERIFY(bulletin);
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    bulletin->CloseLater(0);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()),
+                             kTimeout);
+    QPointer<QGraphicsOpacityEffect> firstFade =
+        qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
+    QPointer<QPropertyAnimation> firstAnimation = firstFade->findChild<QPropertyAnimation*>();
+    QVERIFY(firstAnimation);
+    // Hold the first fade late in its run, so the restart is what ends the bulletin.
+    firstAnimation->pause();
+    firstAnimation->setCurrentTime(450);
+    QVERIFY(qAbs(firstFade->opacity() - 0.1) < 1e-6);
+
+    bulletin->CloseLater(0);
+    QTRY_VERIFY_WITH_TIMEOUT(firstFade.isNull(), kTimeout);
+    QVERIFY(firstAnimation.isNull());
+    QVERIFY(bulletin);
+    QVERIFY(bulletin->isVisible());
+    QCOMPARE(willClose.count(), 0);
+    auto* secondFade = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
+    QVERIFY(secondFade);
+    auto* secondAnimation = secondFade->findChild<QPropertyAnimation*>();
+    QVERIFY(secondAnimation);
+    QCOMPARE(secondAnimation->state(), QAbstractAnimation::Running);
+    QCOMPARE(secondAnimation->startValue().toDouble(), 1.0);
+    QVERIFY(secondFade->opacity() > 0.1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
+    QCOMPARE(willClose.count(), 1);
+}
+
+void BulletinTest::directCloseSkipsFade()
+{
+    QPointer<LumoBulletin> bulletin = showOne();
+    QVERIFY(bulletin);
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    QPointer<QGraphicsEffect> shadow = bulletin->graphicsEffect();
+    QVERIFY(bulletin->close());
+    QCOMPARE(willClose.count(), 1);
+    QVERIFY(bulletin);
+    QVERIFY(bulletin->isHidden());
+    QCOMPARE(bulletin->graphicsEffect(), shadow.data());
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
+    QCOMPARE(willClose.count(), 1);
+}
+
+void BulletinTest::parentDestroyedWhileFading()
+{
+    auto* host = new QWidget(m_parent.get());
+    host->setGeometry(0, 0, 400, 200);
+    host->show();
+    LumoBulletin::SingleShot(L"Going", LumoBulletin::Info, 0, host);
+    QCOMPARE(bulletinsIn(host).size(), 1);
+    QPointer<LumoBulletin> bulletin = bulletinsIn(host).first();
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !bulletin || qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()), kTimeout);
+    QVERIFY(bulletin);
+    QPointer<QObject> animation = bulletin->graphicsEffect()->findChild<QPropertyAnimation*>();
+    QVERIFY(animation);
+
+    delete host;
+    QVERIFY(bulletin.isNull());
+    QVERIFY(animation.isNull());
+    QCOMPARE(willClose.count(), 0);
+}
+
+void BulletinTest::timersOfDeadBulletinsDoNothing()
+{
+    auto* host = new QWidget(m_parent.get());
+    host->show();
+    LumoBulletin::SingleShot(L"Short", LumoBulletin::Info, 20, host);
+    QPointer<LumoBulletin> withParent = bulletinsIn(host).value(0);
+    QVERIFY(withParent);
+    withParent->CloseLater(30);
+
+    QPointer<LumoBulletin> closedEarly = showOne();
+    QVERIFY(closedEarly);
+    closedEarly->CloseLater(20);
+    QSignalSpy willClose(closedEarly.data(), &LumoBulletin::WillClose);
+    closedEarly->close();
+    QCOMPARE(willClose.count(), 1);
+
+    delete host;
+    QVERIFY(withParent.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(closedEarly.isNull(), kTimeout);
+
+    // Expires after every timer above; they must have been dropped with their bulletins.
+    bool later = false;
+    QTimer::singleShot(200, Qt::PreciseTimer, this, [&later] { later = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(later, kTimeout);
+    QCOMPARE(willClose.count(), 1);
+    QCOMPARE(liveBulletins(), 0);
+}
+
+void BulletinTest::bulletinsStackAndCloseIndependently()
+{
+    QPointer<LumoBulletin> first = showOne(L"Same text");
+    QPointer<LumoBulletin> second = showOne(L"Same text");
+    QVERIFY(first && second && first != second);
+    QCOMPARE(second->geometry(), first->geometry());
+    QCOMPARE(first->pos(), QPoint((800 - first->width()) / 2, 56));
+    // The later one lies on top.
+    const QPoint inside = first->geometry().topLeft() + QPoint(3, 3);
+    QCOMPARE(m_parent->childAt(inside), static_cast<QWidget*>(second.data()));
+
+    QSignalSpy firstClosed(first.data(), &LumoBulletin::WillClose);
+    QSignalSpy secondClosed(second.data(), &LumoBulletin::WillClose);
+    first->CloseLater(0);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), kTimeout);
+    QCOMPARE(firstClosed.count(), 1);
+    QCOMPARE(secondClosed.count(), 0);
+    QVERIFY(second && second->isVisible());
+    QVERIFY(qobject_cast<QGraphicsDropShadowEffect*>(second->graphicsEffect()));
+    second->CloseLater(0);
+    QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), kTimeout);
+    QCOMPARE(secondClosed.count(), 1);
+}
+
+void BulletinTest::closingInHiddenHostDoesNotQuit()
+{
+    // Qt treats a closing widget whose parent is hidden like a closing window. With
+    // no window left on screen it announces the last window closed and quits, but
+    // only inside QApplication::exec(), so that is where this runs.
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+
+    m_parent->hide();
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);
+
+    // First an ordinary child, to show that this setting does trip the rule.
+    QPointer<QWidget> plain = new QWidget(m_parent.get());
+    QTimer::singleShot(0, plain, [plain] {
+        plain->close();
+        QCoreApplication::exit(7);
+    });
+    fallback.start(kTimeout);
+    QCOMPARE(QApplication::exec(), 7);
+    QCOMPARE(lastClosed.count(), 1);
+    lastClosed.clear();
+    delete plain;
+
+    LumoBulletin::SingleShot(L"Hidden host", LumoBulletin::Info, 0, m_parent.get());
+    QPointer<LumoBulletin> bulletin = bulletinsIn(m_parent.get()).value(0);
+    QVERIFY(bulletin);
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    connect(bulletin.data(), &QObject::destroyed, qApp, [] { QCoreApplication::exit(7); });
+    fallback.start(kTimeout);
+    QCOMPARE(QApplication::exec(), 7);
+    QVERIFY(bulletin.isNull());
+    QCOMPARE(willClose.count(), 1);
+    QCOMPARE(lastClosed.count(), 0);
+}
+
+enum class DockState { None, Set, Cleared, Destroyed };
+enum class Home { Nowhere, Parent, Dock };
+Q_DECLARE_METATYPE(DockState)
+Q_DECLARE_METATYPE(Home)
+
+void BulletinTest::dockRules_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::addColumn<DockState>("dock");
+    QTest::addColumn<Home>("home");
+    QTest::newRow("no parent, no dock") << false << DockState::None << Home::Nowhere;
+    QTest::newRow("dock when no parent") << false << DockState::Set << Home::Dock;
+    QTest::newRow("parent wins over dock") << true << DockState::Set << Home::Parent;
+    QTest::newRow("dock cleared") << false << DockState::Cleared << Home::Nowhere;
+    QTest::newRow("dock destroyed") << false << DockState::Destroyed << Home::Nowhere;
+    QTest::newRow("parent, dock destroyed") << true << DockState::Destroyed << Home::Parent;
+}
+
+void BulletinTest::dockRules()
+{
+    QFETCH(bool, withParent);
+    QFETCH(DockState, dock);
+    QFETCH(Home, home);
+
+    // A top-level dock of its own width, so placement shows which one was used.
+    m_dock = std::make_unique<QWidget>();
+    m_dock->resize(600, 200);
+    m_dock->show();
+    if (dock != DockState::None)
+        LumoBulletin::SetDock(m_dock.get());
+    if (dock == DockState::Cleared)
+        LumoBulletin::SetDock(nullptr);
+    if (dock == DockState::Destroyed)
+        m_dock.reset();
+    const int topLevels = QApplication::topLevelWidgets().size();
+
+    LumoBulletin::SingleShot(L"Docked", LumoBulletin::Info, 0,
+                             withParent ? m_parent.get() : nullptr);
+
+    QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
+    QCOMPARE(liveBulletins(), home == Home::Nowhere ? 0 : 1);
+    if (m_dock)
+        QCOMPARE(bulletinsIn(m_dock.get()).size(), home == Home::Dock ? 1 : 0);
+    QCOMPARE(bulletinsIn(m_parent.get()).size(), home == Home::Parent ? 1 : 0);
+    if (home == Home::Nowhere)
+        return;
+
+    QWidget* expected = home == Home::Dock ? m_dock.get() : m_parent.get();
+    QPointer<LumoBulletin> bulletin = bulletinsIn(expected).first();
+    QVERIFY(bulletin->isVisible());
+    QCOMPARE(bulletin->pos(), QPoint((expected->width() - bulletin->width()) / 2, 56));
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
+}
+
+void BulletinTest::deletedIconLabelIsReported()
+{
+    LumoBulletin* bulletin = showOne();
+    QVERIFY(bulletin);
+    Parts parts = partsOf(bulletin);
+    delete parts.icon;
+    const QRect before = bulletin->geometry();
+    QCOMPARE(bulletin->ConfigIcon(LumoBulletin::Info), bulletin);
+    const QString problem = takeOnlyRecord(QStringLiteral("this->m_pLblIcon 为空"),
+                                           QStringLiteral("vantorix::LumoBulletin::ConfigIcon"),
+                                           QStringLiteral("2020-09-22"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(bulletin->geometry(), before);
+    // The rest of the bulletin keeps working.
+    QCOMPARE(bulletin->ConfigMessage(L"Still here"), bulletin);
+    QCOMPARE(parts.text->text(), QStringLiteral("Still here"));
+}
+
+void BulletinTest::deletedTextLabelIsReported()
+{
+    LumoBulletin* bulletin = showOne();
+    QVERIFY(bulletin);
+    delete partsOf(bulletin).text;
+    m_parent->resize(500, 300);
+    const QRect before = bulletin->geometry();
+    QCOMPARE(bulletin->ConfigMessage(L"Lost"), bulletin);
+    const QString problem = takeOnlyRecord(QStringLiteral("this->m_pLblText 为空"),
+                                           QStringLiteral("vantorix::LumoBulletin::ConfigMessage"),
+                                           QStringLiteral("2020-09-22"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Given up before the placement.
+    QCOMPARE(bulletin->geometry(), before);
+}
+
+void BulletinTest::deletedProgressLabelIsReported()
+{
+    LumoBulletin* bulletin = showOne();
+    QVERIFY(bulletin);
+    delete partsOf(bulletin).progress;
+    const QRect before = bulletin->geometry();
+    const QString message = QStringLiteral("this->m_pLblProgress 为空");
+    const QString function = QStringLiteral("vantorix::LumoBulletin::ConfigProgress");
+    const QString date = QStringLiteral("2020-09-22");
+
+    QCOMPARE(bulletin->ConfigProgress(1, 4), bulletin);
+    QString problem = takeOnlyRecord(message, function, date);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(bulletin->geometry(), before);
+    // The figure was stored before the check, so the same figure is now a no-op.
+    QCOMPARE(bulletin->ConfigProgress(1, 4), bulletin);
+    QVERIFY(m_spy->records().isEmpty());
+    QCOMPARE(bulletin->ConfigProgress(2, 4), bulletin);
+    problem = takeOnlyRecord(message, function, date);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void BulletinTest::eventFilterReportsMissingProgressLabel()
+{
+    LumoBulletin* bulletin = showOne();
+    QVERIFY(bulletin);
+    QPaintEvent paint(QRect(0, 0, 10, 10));
+    QObject other;
+    // With the label alive, foreign objects and null arguments pass through silently.
+    QCOMPARE(bulletin->eventFilter(&other, &paint), false);
+    QCOMPARE(bulletin->eventFilter(nullptr, &paint), false);
+    QCOMPARE(bulletin->eventFilter(&other, nullptr), false);
+    QVERIFY(m_spy->records().isEmpty());
+
+    delete partsOf(bulletin).progress;
+    QCOMPARE(bulletin->eventFilter(nullptr, &paint), false);
+    QVERIFY(m_spy->records().isEmpty());
+    QCOMPARE(bulletin->eventFilter(&other, &paint), false);
+    const QString problem = takeOnlyRecord(QStringLiteral("this->m_pLblProgress为空"),
+                                           QStringLiteral("vantorix::LumoBulletin::eventFilter"),
+                                           QStringLiteral("2020-05-29"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+QTEST_MAIN(BulletinTest)
+#include "tst_bulletins.moc"

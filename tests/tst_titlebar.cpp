@@ -1,0 +1,256 @@
+#include "DialogTestSupport.h"
+
+#include <VantoRixElementUI/TitleBar.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using HostWindow = EventCounting<QWidget>;
+
+void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, target->mapFromGlobal(global), global, button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TitleBarTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void boxesStartVisible();
+    void boxVisibility_data();
+    void boxVisibility();
+    void titleFollowsWindowAndFilterSwallowsNothing();
+    void closeBoxClosesWindow();
+    void minBoxMinimises();
+    void maxBoxTogglesMaximise();
+    void doubleClickTogglesMaximise();
+    void doubleClickDoesNotMaximiseWhenMaxBoxHidden();
+    void dragMovesWindowByMouseTravel();
+    void dragDoesNotMoveMaximisedWindow();
+
+private:
+    QToolButton* box(const char* name) const
+    {
+        return m_bar->findChild<QToolButton*>(QLatin1String(name));
+    }
+    void showHost()
+    {
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+    // A point of the bar outside its title label and boxes.
+    QPoint emptySpot() const { return QPoint(3, m_bar->height() / 2); }
+
+    std::unique_ptr<DebugRecordSpy> m_spy;
+    std::unique_ptr<HostWindow> m_host;
+    vantorix::TitleBar* m_bar = nullptr;
+};
+
+void TitleBarTest::init()
+{
+    m_spy.reset();
+    m_spy = std::make_unique<DebugRecordSpy>();
+    m_host = std::make_unique<HostWindow>();
+    auto* layout = new QVBoxLayout(m_host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_bar = new vantorix::TitleBar(m_host.get());
+    layout->addWidget(m_bar);
+    layout->addStretch(1);
+    m_host->installEventFilter(m_bar);
+    m_host->resize(400, 200);
+    m_host->move(100, 100);
+}
+
+void TitleBarTest::cleanup()
+{
+    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
+    m_host.reset();
+    m_bar = nullptr;
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    QVERIFY2(unexpectedWarnings(*spy).isEmpty(), qPrintable(unexpectedWarnings(*spy).join('\n')));
+    QVERIFY(spy->records().isEmpty());
+}
+
+void TitleBarTest::boxesStartVisible()
+{
+    showHost();
+    QCOMPARE(m_bar->height(), 32);
+    QCOMPARE(m_bar->width(), m_host->width());
+    for (const char* name : {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"}) {
+        QToolButton* b = box(name);
+        QVERIFY2(b, name);
+        QVERIFY2(b->isVisible(), name);
+        QVERIFY(!b->icon().isNull());
+        QVERIFY(m_bar->rect().contains(b->geometry()));
+    }
+    // Boxes sit at the right end, in the order minimise, maximise, close.
+    QVERIFY(box("TitleBarMinBox")->x() < box("TitleBarMaxBox")->x());
+    QVERIFY(box("TitleBarMaxBox")->x() < box("TitleBarCloseBox")->x());
+    QVERIFY(box("TitleBarCloseBox")->geometry().right() >= m_bar->width() - 8);
+}
+
+void TitleBarTest::boxVisibility_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("min") << "TitleBarMinBox";
+    QTest::newRow("max") << "TitleBarMaxBox";
+    QTest::newRow("close") << "TitleBarCloseBox";
+}
+
+void TitleBarTest::boxVisibility()
+{
+    QFETCH(QString, name);
+    showHost();
+    const QStringList all{"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
+    auto setVisible = [this, &name, &all](bool visible) {
+        if (name == all[0])
+            m_bar->SetMinBoxVisible(visible);
+        else if (name == all[1])
+            m_bar->SetMaxBoxVisible(visible);
+        else
+            m_bar->SetCloseBoxVisible(visible);
+    };
+    setVisible(false);
+    for (const QString& other : all)
+        QCOMPARE(box(qPrintable(other))->isVisible(), other != name);
+    setVisible(true);
+    for (const QString& other : all)
+        QVERIFY(box(qPrintable(other))->isVisible());
+}
+
+void TitleBarTest::titleFollowsWindowAndFilterSwallowsNothing()
+{
+    auto* title = m_bar->findChild<QLabel*>(QStringLiteral("TitleBarTitle"));
+    QVERIFY(title);
+    QVERIFY(title->text().isEmpty());
+    m_host->setWindowTitle(QStringLiteral("报告 1"));
+    QCOMPARE(title->text(), QStringLiteral("报告 1"));
+    QCOMPARE(m_host->received(QEvent::WindowTitleChange), 1);
+    m_host->setWindowTitle(QString());
+    QVERIFY(title->text().isEmpty());
+    QCOMPARE(m_host->received(QEvent::WindowTitleChange), 2);
+
+    QEvent user(QEvent::User);
+    QApplication::sendEvent(m_host.get(), &user);
+    QCOMPARE(m_host->received(QEvent::User), 1);
+
+    // Title changes of other widgets do not leak into the bar.
+    QWidget other;
+    other.installEventFilter(m_bar);
+    other.setWindowTitle(QStringLiteral("other"));
+    QVERIFY(title->text().isEmpty());
+}
+
+void TitleBarTest::closeBoxClosesWindow()
+{
+    showHost();
+    QTest::mouseClick(box("TitleBarCloseBox"), Qt::LeftButton);
+    QCOMPARE(m_host->received(QEvent::Close), 1);
+    QVERIFY(!m_host->isVisible());
+}
+
+void TitleBarTest::minBoxMinimises()
+{
+    showHost();
+    QTest::mouseClick(box("TitleBarMinBox"), Qt::LeftButton);
+    QVERIFY(m_host->isMinimized());
+    QVERIFY(!m_host->isMaximized());
+}
+
+void TitleBarTest::maxBoxTogglesMaximise()
+{
+    showHost();
+    const QSize normal = m_host->size();
+    const QIcon maxIcon = box("TitleBarMaxBox")->icon();
+    QTest::mouseClick(box("TitleBarMaxBox"), Qt::LeftButton);
+    QVERIFY(m_host->isMaximized());
+    QTRY_VERIFY(m_host->width() > normal.width());
+    // The box turns into a restore box while the window is maximised.
+    QVERIFY(box("TitleBarMaxBox")->icon().cacheKey() != maxIcon.cacheKey());
+    QTest::mouseClick(box("TitleBarMaxBox"), Qt::LeftButton);
+    QVERIFY(!m_host->isMaximized());
+    QTRY_COMPARE(m_host->size(), normal);
+}
+
+void TitleBarTest::doubleClickTogglesMaximise()
+{
+    showHost();
+    QTest::mouseDClick(m_bar, Qt::LeftButton, Qt::NoModifier, emptySpot());
+    QVERIFY(m_host->isMaximized());
+    QTest::mouseDClick(m_bar, Qt::LeftButton, Qt::NoModifier, emptySpot());
+    QVERIFY(!m_host->isMaximized());
+    // Double clicks on the title text count too.
+    auto* title = m_bar->findChild<QLabel*>(QStringLiteral("TitleBarTitle"));
+    const QPoint onTitle = title->geometry().center();
+    QVERIFY(m_bar->childAt(onTitle) == title);
+    QTest::mouseDClick(m_bar, Qt::LeftButton, Qt::NoModifier, onTitle);
+    QVERIFY(m_host->isMaximized());
+}
+
+void TitleBarTest::doubleClickDoesNotMaximiseWhenMaxBoxHidden()
+{
+    m_bar->SetMaxBoxVisible(false);
+    showHost();
+    QTest::mouseDClick(m_bar, Qt::LeftButton, Qt::NoModifier, emptySpot());
+    QVERIFY(!m_host->isMaximized());
+}
+
+void TitleBarTest::dragMovesWindowByMouseTravel()
+{
+    showHost();
+    QCOMPARE(m_bar->childAt(emptySpot()), nullptr);
+    const QPoint start = m_host->pos();
+    const QPoint press = m_bar->mapToGlobal(emptySpot());
+
+    sendMouse(m_bar, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    // Below the drag distance nothing moves yet.
+    sendMouse(m_bar, QEvent::MouseMove, press + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(m_host->pos(), start);
+    sendMouse(m_bar, QEvent::MouseMove, press + QPoint(40, 25), Qt::NoButton, Qt::LeftButton);
+    QTRY_COMPARE(m_host->pos(), start + QPoint(40, 25));
+    // Travel is measured from the press, not added up move by move.
+    sendMouse(m_bar, QEvent::MouseMove, press + QPoint(-15, 60), Qt::NoButton, Qt::LeftButton);
+    QTRY_COMPARE(m_host->pos(), start + QPoint(-15, 60));
+    sendMouse(m_bar, QEvent::MouseButtonRelease, press + QPoint(-15, 60), Qt::LeftButton,
+              Qt::NoButton);
+
+    // After the release the window stays where it was dropped.
+    const QPoint dropped = m_host->pos();
+    sendMouse(m_bar, QEvent::MouseMove, press + QPoint(200, 200), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(m_host->pos(), dropped);
+    QCOMPARE(dropped, start + QPoint(-15, 60));
+}
+
+void TitleBarTest::dragDoesNotMoveMaximisedWindow()
+{
+    showHost();
+    m_host->showMaximized();
+    QTRY_VERIFY(m_host->isMaximized());
+    const QPoint start = m_host->pos();
+    const QPoint press = m_bar->mapToGlobal(emptySpot());
+    sendMouse(m_bar, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(m_bar, QEvent::MouseMove, press + QPoint(50, 50), Qt::NoButton, Qt::LeftButton);
+    sendMouse(m_bar, QEvent::MouseButtonRelease, press + QPoint(50, 50), Qt::LeftButton,
+              Qt::NoButton);
+    QCOMPARE(m_host->pos(), start);
+    QVERIFY(m_host->isMaximized());
+}
+
+QTEST_MAIN(TitleBarTest)
+#include "tst_titlebar.moc"
