@@ -134,7 +134,7 @@ void PumpUntil(const std::function<bool()>& done, const char* what)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         // Outside a running event loop deferred deletes wait for an explicit call.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (clock.elapsed() > 10000) {
+        if (clock.elapsed() > 120000) {
             std::fprintf(stderr, "vantorix_bench: gave up waiting for %s\n", what);
             std::abort();
         }

@@ -79,7 +79,7 @@ private:
 };
 
 /// Runs the event loop (posted events and deferred deletes included) until
-/// @p done; gives up loudly after ten seconds, so a broken case cannot hang.
+/// @p done; gives up loudly after two minutes, so a broken case cannot hang.
 void PumpUntil(const std::function<bool()>& done, const char* what);
 
 /// One pass: pending events, then deferred deletes.

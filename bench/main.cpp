@@ -5,6 +5,7 @@
 //                                              valgrind --tool=callgrind (one dump each)
 //   vantorix_bench --callgrind-report=DIR      the tables from the dumps in DIR
 //   vantorix_bench --no-heap                   timed run without the heap pass
+//   vantorix_bench --fixed --only=REGEX        only the cases whose id matches REGEX
 
 #include "Harness.h"
 #include "Table.h"
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace vbench {
@@ -157,10 +159,12 @@ int ReportCallgrind(const std::string& directory)
     return 0;
 }
 
-int RunFixed()
+int RunFixed(const std::string& only)
 {
     Figures wall;
     for (Case& c : Cases()) {
+        if (!only.empty() && !std::regex_search(c.id, std::regex(only)))
+            continue;
         std::fprintf(stderr, "fixed: %s\n", c.id.c_str());
         if (c.setUp)
             c.setUp();
@@ -215,6 +219,8 @@ int main(int argc, char** argv)
     if (TakeFlag(argc, argv, "--callgrind-report", &value))
         return ReportCallgrind(value);
     const bool fixed = TakeFlag(argc, argv, "--fixed");
+    std::string only;
+    TakeFlag(argc, argv, "--only", &only);
     const bool heap = !TakeFlag(argc, argv, "--no-heap");
 
     qInstallMessageHandler(&CountMessage);
@@ -227,14 +233,15 @@ int main(int argc, char** argv)
 
     int result = 0;
     if (fixed) {
-        result = RunFixed();
+        result = RunFixed(only);
     } else {
         // Defaults that give medians; flags on the command line come later and win.
         std::vector<char*> args(argv, argv + argc);
         static char repetitions[] = "--benchmark_repetitions=5";
         static char aggregates[] = "--benchmark_report_aggregates_only=true";
         static char minTime[] = "--benchmark_min_time=0.2";
-        args.insert(args.begin() + 1, {repetitions, aggregates, minTime});
+        static char color[] = "--benchmark_color=false";
+        args.insert(args.begin() + 1, {repetitions, aggregates, minTime, color});
         int count = int(args.size());
         benchmark::Initialize(&count, args.data());
         if (benchmark::ReportUnrecognizedArguments(count, args.data()))
