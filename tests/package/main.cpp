@@ -1,24 +1,18 @@
-// Uses every public header the package installs, then exits with 0 when a
-// library symbol and a resource of the collection are reachable.
+// A host that knows the library only through its installed package: it includes
+// every public header and drives each widget once. Exit code 0 means all went well;
+// each failure has a code of its own.
 #include <HadroDevService/DebugMessageMgr.h>
 #include <VantoRixElementUI/TitleBar.h>
 #include <VantoRixElementUI/WidgetUtils.h>
-#include <VantoRixInfo/VantoRixInfoExport.h>
-#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
-#include <VantoRixInfo/Dialogs/BaseDialog.h>
-#include <VantoRixInfo/Dialogs/MessageDialog.h>
-#define HAVE_DIALOGS 1
-#endif
-#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
-#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#define HAVE_LUMO_DIALOG 1
-#endif
-#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#define HAVE_BULLETINS 1
-#endif
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -30,7 +24,7 @@ int main(int argc, char** argv)
     QWidget child(&root);
     if (vantorix::WidgetUtils::GetRootWidget(&child) != &root)
         return 1;
-#ifdef HAVE_DIALOGS
+
     vantorix::BaseDialog dialog(&root);
     if (!(dialog.windowFlags() & Qt::FramelessWindowHint))
         return 2;
@@ -55,17 +49,26 @@ int main(int argc, char** argv)
                                       vantorix::MessageDialog::BtnOk)
         != vantorix::MessageDialog::ResultOk)
         return 4;
-#endif
-#ifdef HAVE_LUMO_DIALOG
+
     vantorix::LumoMessageDialog* question = vantorix::LumoMessageDialog::Get(&root);
     if (!question || question->parentWidget() != &root
         || question->ConfigDialogSize(300, 0) != question)
-        return 3;
-#endif
-#ifdef HAVE_BULLETINS
+        return 5;
+
     vantorix::LumoBulletin::SingleShot(L"ready", vantorix::LumoBulletin::Info, 0, &root);
     if (root.findChildren<vantorix::LumoBulletin*>().size() != 1)
-        return 4;
-#endif
+        return 6;
+
+    auto* ballon = new vantorix::CustomBallon(&child);
+    const QString key = ballon->Key();
+    if (vantorix::CustomBallon::Get(key) != ballon || ballon->parentWidget() != &root)
+        return 7;
+    vantorix::CustomBallon::Destroy(key);
+    if (vantorix::CustomBallon::Get(key) || !root.findChildren<vantorix::CustomBallon*>().isEmpty())
+        return 8;
+
+    // The image collection is registered by loading the library, with no call.
+    if (QPixmap(QStringLiteral(":/images/Announcement/Info/16x16.png")).size() != QSize(16, 16))
+        return 9;
     return 0;
 }

@@ -1,0 +1,182 @@
+#include "CustomBallon.h"
+
+#include "../DebugCheck_p.h"
+#include "../IconKinds_p.h"
+#include "BallonRegistry_p.h"
+
+#include <VantoRixElementUI/WidgetUtils.h>
+
+#include <QBrush>
+#include <QColor>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QUuid>
+#include <QVariant>
+
+namespace vantorix {
+
+CustomBallon::CustomBallon(QWidget* parent)
+    : QWidget(WidgetUtils::GetRootWidget(parent))
+    , m_pLblIcon(nullptr)
+    , m_pLblText(nullptr)
+    , m_pRootWidget(WidgetUtils::GetRootWidget(parent))
+    , m_pAnchorWidget(parent)
+    , m_strKey(QUuid::createUuid().toString())
+{
+    Init();
+    if (detail::BallonMap* registry = detail::BallonRegistry())
+        (*registry)[m_strKey] = this;
+}
+
+CustomBallon::~CustomBallon()
+{
+    // Every way a balloon ends passes through here, so this is where it leaves the
+    // registry. Destroy() has already erased the entry by now; an entry that holds
+    // another balloon under the same key is not ours to remove.
+    if (detail::BallonMap* registry = detail::BallonRegistry()) {
+        const auto it = registry->find(m_strKey);
+        if (it != registry->end() && it->second == this)
+            registry->erase(it);
+    }
+}
+
+CustomBallon* CustomBallon::Get(const QString& key)
+{
+    detail::BallonMap* registry = detail::BallonRegistry();
+    if (!registry)
+        return nullptr;
+    const auto it = registry->find(key);
+    return it != registry->end() ? it->second : nullptr;
+}
+
+void CustomBallon::Destroy(const QString& key)
+{
+    detail::BallonMap* registry = detail::BallonRegistry();
+    if (!registry)
+        return;
+    const auto it = registry->find(key);
+    if (it == registry->end())
+        return;
+    // Take the entry out before the delete: the destructor (and anything its children's
+    // destruction triggers, a nested Destroy included) then sees a registry without it,
+    // and no iterator or reference into the map is used after the balloon is gone.
+    CustomBallon* ballon = it->second;
+    registry->erase(it);
+    if (ballon) {
+        ballon->setParent(nullptr);
+        delete ballon;
+    }
+}
+
+QString CustomBallon::Key() const
+{
+    return m_strKey;
+}
+
+CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
+{
+    const QString path = detail::IconPathForKind(static_cast<int>(icon));
+    VANTORIX_DEBUG_CHECK_REVISED(m_pLblIcon, L"this->m_pLblIcon 为空", return this);
+    detail::LoadIconIntoLabel(*m_pLblIcon, path);
+    // A hidden icon takes no room in the row, so the text moves to the left edge.
+    m_pLblIcon->setVisible(!path.isEmpty());
+    adjustSize();
+    AdjustPosition();
+    return this;
+}
+
+CustomBallon* CustomBallon::ConfigMessage(const std::wstring& message)
+{
+    VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
+    m_pLblText->setText(QString::fromStdWString(message));
+    adjustSize();
+    AdjustPosition();
+    return this;
+}
+
+bool CustomBallon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || !event)
+        return false;
+    // The anchor's new position is already in place when its Move is delivered.
+    if (watched == m_pAnchorWidget.data() && event->type() == QEvent::Move)
+        AdjustPosition();
+    // The root's layout gets the Resize before the filters do, so the anchor's
+    // ancestors have been laid out anew by now.
+    if (watched == m_pRootWidget.data() && event->type() == QEvent::Resize)
+        AdjustPosition();
+    return false;
+}
+
+void CustomBallon::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QBrush(QColor(255, 110, 100, 255)));
+    QWidget::paintEvent(event);
+    painter.end();
+}
+
+void CustomBallon::Init()
+{
+    setWindowFlags(Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Without a root the balloon is a window; closing it must not end the host.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumHeight(24);
+
+    if (m_pAnchorWidget)
+        m_pAnchorWidget->installEventFilter(this);
+    if (m_pRootWidget)
+        m_pRootWidget->installEventFilter(this);
+
+    setProperty("RIXShouldIgnoreRecordQWidget", QVariant(true));
+
+    QHBoxLayout* pLayout = new QHBoxLayout();
+    VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return);
+    pLayout->setContentsMargins(8, 0, 8, 0);
+    pLayout->setSpacing(8);
+    setLayout(pLayout);
+
+    m_pLblIcon = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return);
+    m_pLblIcon->setFixedSize(16, 16);
+    m_pLblIcon->setScaledContents(true);
+    pLayout->addWidget(m_pLblIcon, 0);
+    pLayout->setAlignment(m_pLblIcon, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_pLblText = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return);
+    m_pLblText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pLblText->setStyleSheet(QStringLiteral(
+        "QLabel{font-family:\"Microsoft YaHei\";font-size:12px;color:rgba(255, 255, 255, 255);}"));
+    pLayout->addWidget(m_pLblText, 0);
+    pLayout->setAlignment(m_pLblText, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+CustomBallon* CustomBallon::AdjustPosition()
+{
+    // Without its anchor or root the balloon has nothing to be placed against; it
+    // stays where it was rather than touch a widget that is gone.
+    if (!m_pAnchorWidget || !m_pRootWidget)
+        return this;
+    const int h = height();
+    const QPoint p = WidgetUtils::MapToAncestor(m_pAnchorWidget, m_pRootWidget, QPoint(0, 0));
+    move(p.x(), p.y() - h);
+    return this;
+}
+
+CustomBallon* CustomBallon::ConfigPosition(const QPoint& pos)
+{
+    move(pos);
+    return this;
+}
+
+CustomBallon* CustomBallon::ConfigSize(int width, int height)
+{
+    setFixedSize(width, height);
+    return this;
+}
+
+} // namespace vantorix
