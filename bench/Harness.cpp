@@ -202,6 +202,18 @@ void AddCase(Case c)
     Cases().push_back(std::move(c));
 }
 
+static bool g_fullScale = false;
+
+bool FullScale()
+{
+    return g_fullScale;
+}
+
+void SetFullScale(bool on)
+{
+    g_fullScale = on;
+}
+
 static std::vector<std::function<void()>>& Cleanups()
 {
     static std::vector<std::function<void()>> cleanups;

@@ -128,6 +128,10 @@ struct Case
 std::vector<Case>& Cases();
 void AddCase(Case c);
 
+/// Whether the slowest sizes of the scaling series run too (--full-scale).
+bool FullScale();
+void SetFullScale(bool on);
+
 /// Work to run once the timed cases are done (for example, dropping the widgets
 /// a scaling series kept alive between its runs).
 void AddCleanup(std::function<void()> cleanup);

@@ -1,7 +1,9 @@
-// Our widgets, each driven the way a host drives it. A family whose header is not
-// in the tree yet is left out, so the benchmarks build at every step.
+// Our widgets, each driven the way a host drives it. A family that is not in the
+// tree yet is left out (bench/CMakeLists.txt looks for the headers), so the
+// benchmarks build at every step.
 
 #include "Harness.h"
+#include "Table.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -11,22 +13,18 @@
 
 #include <algorithm>
 
-#if __has_include(<VantoRixInfo/Dialogs/LumoMessageDialog.h>)
+#ifdef VBENCH_HAVE_LUMO_DIALOG
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#define VBENCH_HAVE_LUMO_DIALOG 1
 #endif
-#if __has_include(<VantoRixInfo/Dialogs/MessageDialog.h>)
+#ifdef VBENCH_HAVE_SPINE
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
-#define VBENCH_HAVE_SPINE 1
 #endif
-#if __has_include(<VantoRixInfo/Bulletins/LumoBulletin.h>)
+#ifdef VBENCH_HAVE_BULLETIN
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#define VBENCH_HAVE_BULLETIN 1
 #endif
-#if __has_include(<VantoRixInfo/Ballons/CustomBallon.h>)
+#ifdef VBENCH_HAVE_BALLON
 #include <VantoRixInfo/Ballons/CustomBallon.h>
-#define VBENCH_HAVE_BALLON 1
 #endif
 
 namespace vbench {
@@ -249,9 +247,14 @@ void RegisterBulletin()
     // The series keeps its bulletins between the runs of one size.
     static FadingBulletins series;
     static int seriesSize = 0;
-    for (int n : {10, 100, 1000, 10000}) {
+    for (int n : ScalingSizes()) {
+        // Each frame costs a quadratic term in N (see docs/performance.md): the
+        // largest size takes minutes and runs only when asked for.
+        if (n > 1000 && !FullScale())
+            continue;
         Case c;
         c.id = "scale/bulletin-fade/ours/" + std::to_string(n);
+        c.iterations = n >= 1000 ? (n > 1000 ? 1 : 3) : 0;
         c.op = [](Clock&) { series.Frame(); };
         c.setUp = [n] {
             if (seriesSize == n)
@@ -354,7 +357,7 @@ void RegisterBalloon()
              }});
 
     static BalloonSet set;
-    for (int n : {10, 100, 1000, 10000}) {
+    for (int n : ScalingSizes()) {
         const std::string size = std::to_string(n);
         // One resize of the root: every balloon re-places itself, then the root
         // and its balloons are repainted.

@@ -5,6 +5,7 @@
 //                                              valgrind --tool=callgrind (one dump each)
 //   vantorix_bench --callgrind-report=DIR      the tables from the dumps in DIR
 //   vantorix_bench --no-heap                   timed run without the heap pass
+//   vantorix_bench --full-scale                also the slowest sizes of the scaling series
 //   vantorix_bench --fixed --only=REGEX        only the cases whose id matches REGEX
 
 #include "Harness.h"
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
     std::string only;
     TakeFlag(argc, argv, "--only", &only);
     const bool heap = !TakeFlag(argc, argv, "--no-heap");
+    SetFullScale(TakeFlag(argc, argv, "--full-scale"));
 
     qInstallMessageHandler(&CountMessage);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
