@@ -71,6 +71,8 @@ class MedianReporter : public benchmark::ConsoleReporter
 public:
     Figures wall;
 
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -242,8 +244,7 @@ int main(int argc, char** argv)
         static char repetitions[] = "--benchmark_repetitions=5";
         static char aggregates[] = "--benchmark_report_aggregates_only=true";
         static char minTime[] = "--benchmark_min_time=0.2";
-        static char color[] = "--benchmark_color=false";
-        args.insert(args.begin() + 1, {repetitions, aggregates, minTime, color});
+        args.insert(args.begin() + 1, {repetitions, aggregates, minTime});
         int count = int(args.size());
         benchmark::Initialize(&count, args.data());
         if (benchmark::ReportUnrecognizedArguments(count, args.data()))
