@@ -366,7 +366,7 @@ void RegisterBalloon()
         resize.setUp = [n] { set.Resize(n); };
         resize.op = [](Clock&) {
             QWidget* root = Host::Window();
-            const QSize target(800 + (++set.step & 1), 600);
+            const QSize target(root->width() == 800 ? 801 : 800, 600);
             PaintProbe::Instance().ExpectHostRepaint();
             root->resize(target);
             PumpUntil([root, target] {
