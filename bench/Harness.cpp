@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 
@@ -225,6 +226,29 @@ void AddCleanup(std::function<void()> cleanup)
     Cleanups().push_back(std::move(cleanup));
 }
 
+static std::map<std::string, std::function<void()>>& GroupCleanups()
+{
+    static std::map<std::string, std::function<void()>> cleanups;
+    return cleanups;
+}
+
+void SetGroupCleanup(const std::string& group, std::function<void()> cleanup)
+{
+    GroupCleanups()[group] = std::move(cleanup);
+}
+
+void EnterGroup(const std::string& group)
+{
+    static std::string active;
+    if (group == active)
+        return;
+    const auto it = GroupCleanups().find(active);
+    if (it != GroupCleanups().end())
+        it->second();
+    PumpOnce();
+    active = group;
+}
+
 void RunCleanups()
 {
     for (auto& cleanup : Cleanups())
@@ -273,7 +297,7 @@ HeapResult MeasureHeap(int alive, const std::function<QWidget*()>& make,
             backing += BackingStoreBytes(widget);
         const HeapSnapshot snapshot = window.Now();
         result.bytes = double(snapshot.liveBytes - backing) / alive;
-        result.allocations = double(snapshot.allocations) / alive;
+        result.allocations = double(snapshot.liveBlocks) / alive;
         result.backingStore = double(backing) / alive;
     }
     for (const auto& widget : widgets)
@@ -298,7 +322,7 @@ HeapResult MeasureModalHeap(const char* className, const std::function<void()>& 
             const std::int64_t backing = BackingStoreBytes(dialog);
             const HeapSnapshot snapshot = window.Now();
             result.bytes = double(snapshot.liveBytes - backing);
-            result.allocations = double(snapshot.allocations);
+            result.allocations = double(snapshot.liveBlocks);
             result.backingStore = double(backing);
         });
         run();

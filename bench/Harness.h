@@ -122,6 +122,7 @@ struct Case
     std::function<void()> setUp;
     std::function<void()> tearDown;
     std::int64_t iterations = 0;          ///< 0: Google Benchmark chooses
+    std::string group = {};               ///< cases sharing widgets kept between runs
     int fixedIterations = 20;             ///< iterations of a --fixed (callgrind) run
 };
 
@@ -137,12 +138,18 @@ void SetFullScale(bool on);
 void AddCleanup(std::function<void()> cleanup);
 void RunCleanups();
 
+/// A group's widgets are kept while its cases run and dropped by @p cleanup as
+/// soon as a case of another group starts (EnterGroup), so that no case runs
+/// beside another case's leftovers.
+void SetGroupCleanup(const std::string& group, std::function<void()> cleanup);
+void EnterGroup(const std::string& group);
+
 /// Heap weight of one live instance.
 struct HeapResult
 {
     int alive = 0;                ///< instances alive at the snapshot
     double bytes = 0;             ///< heap per instance, backing store not included
-    double allocations = 0;       ///< blocks per instance
+    double allocations = 0;       ///< live heap blocks per instance
     double backingStore = 0;      ///< backing store bytes per instance (top-level windows)
 };
 

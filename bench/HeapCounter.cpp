@@ -20,6 +20,7 @@ namespace {
 std::atomic<int> g_windows{0};
 std::atomic<std::int64_t> g_liveBytes{0};
 std::atomic<std::int64_t> g_allocations{0};
+std::atomic<std::int64_t> g_liveBlocks{0};
 
 inline bool Counting()
 {
@@ -32,14 +33,17 @@ inline void Added(void* ptr)
         g_liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(ptr)),
                               std::memory_order_relaxed);
         g_allocations.fetch_add(1, std::memory_order_relaxed);
+        g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
 inline void Removed(void* ptr)
 {
-    if (ptr && Counting())
+    if (ptr && Counting()) {
         g_liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(ptr)),
                               std::memory_order_relaxed);
+        g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    }
 }
 
 } // namespace
@@ -113,7 +117,8 @@ namespace vbench {
 static HeapSnapshot Current()
 {
     return {g_liveBytes.load(std::memory_order_relaxed),
-            g_allocations.load(std::memory_order_relaxed)};
+            g_allocations.load(std::memory_order_relaxed),
+            g_liveBlocks.load(std::memory_order_relaxed)};
 }
 
 HeapWindow::HeapWindow()
@@ -130,7 +135,8 @@ HeapWindow::~HeapWindow()
 HeapSnapshot HeapWindow::Now() const
 {
     const HeapSnapshot now = Current();
-    return {now.liveBytes - m_start.liveBytes, now.allocations - m_start.allocations};
+    return {now.liveBytes - m_start.liveBytes, now.allocations - m_start.allocations,
+            now.liveBlocks - m_start.liveBlocks};
 }
 
 } // namespace vbench

@@ -254,6 +254,7 @@ void RegisterBulletin()
             continue;
         Case c;
         c.id = "scale/bulletin-fade/ours/" + std::to_string(n);
+        c.group = "bulletin-series";
         c.iterations = n >= 1000 ? (n > 1000 ? 1 : 3) : 0;
         c.op = [](Clock&) { series.Frame(); };
         c.setUp = [n] {
@@ -263,10 +264,10 @@ void RegisterBulletin()
             series.Build(n);
             seriesSize = n;
         };
-        c.fixedIterations = n >= 10000 ? 3 : 10;
+        c.fixedIterations = n >= 1000 ? 2 : 10;
         AddCase(std::move(c));
     }
-    AddCleanup([] {
+    SetGroupCleanup("bulletin-series", [] {
         series.Clear();
         seriesSize = 0;
     });
@@ -363,6 +364,7 @@ void RegisterBalloon()
         // and its balloons are repainted.
         Case resize;
         resize.id = "scale/balloon-resize/ours/" + size;
+        resize.group = "balloon-series";
         resize.setUp = [n] { set.Resize(n); };
         resize.op = [](Clock&) {
             QWidget* root = Host::Window();
@@ -377,11 +379,12 @@ void RegisterBalloon()
             Host::Window()->resize(800, 600);
             PumpUntil([] { return Host::Window()->size() == QSize(800, 600); }, "the root's size");
         };
-        resize.fixedIterations = n >= 10000 ? 3 : 10;
+        resize.fixedIterations = n >= 10000 ? 2 : 10;
         AddCase(std::move(resize));
 
         Case get;
         get.id = "scale/balloon-get/ours/" + size;
+        get.group = "balloon-series";
         get.setUp = [n] { set.Resize(n); };
         get.op = [](Clock&) {
             const QString& key = set.keys[std::size_t(++set.step) % set.keys.size()];
@@ -394,6 +397,7 @@ void RegisterBalloon()
         // so the root keeps N.
         Case destroy;
         destroy.id = "scale/balloon-destroy/ours/" + size;
+        destroy.group = "balloon-series";
         destroy.setUp = [n] { set.Resize(n); };
         destroy.op = [](Clock& clock) {
             const std::size_t index = std::size_t(++set.step) % set.keys.size();
@@ -403,10 +407,10 @@ void RegisterBalloon()
             AwaitWatchedFrame();
             clock.Resume();
         };
-        destroy.fixedIterations = 10;
+        destroy.fixedIterations = n >= 10000 ? 2 : 10;
         AddCase(std::move(destroy));
     }
-    AddCleanup([] { set.Clear(); });
+    SetGroupCleanup("balloon-series", [] { set.Clear(); });
 }
 
 #endif

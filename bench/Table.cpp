@@ -187,7 +187,7 @@ void PrintHeapTable(const std::map<std::string, HeapResult>& heap)
         if (!r)
             return "-";
         char text[96];
-        std::snprintf(text, sizeof text, "%.0f B (%.0f blocks, %d alive)", r->bytes, r->allocations,
+        std::snprintf(text, sizeof text, "%.0f B (%.0f live blocks, %d alive)", r->bytes, r->allocations,
                       r->alive);
         return text;
     };

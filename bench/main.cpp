@@ -157,7 +157,7 @@ int ReportCallgrind(const std::string& directory)
         std::fprintf(stderr, "vantorix_bench: no callgrind dumps of ours in %s\n", directory.c_str());
         return 1;
     }
-    PrintTimeTable(figures, Metric::Instructions, "fixed iterations after two warm-up runs");
+    PrintTimeTable(figures, Metric::Instructions, "fixed iterations after warm-up runs");
     PrintScalingTable(figures, Metric::Instructions);
     return 0;
 }
@@ -169,11 +169,13 @@ int RunFixed(const std::string& only)
         if (!only.empty() && !std::regex_search(c.id, std::regex(only)))
             continue;
         std::fprintf(stderr, "fixed: %s\n", c.id.c_str());
+        EnterGroup(c.group);
         if (c.setUp)
             c.setUp();
         CallgrindClock clock;
         CALLGRIND_START_INSTRUMENTATION;
-        for (int i = 0; i < 2; ++i)
+        // Two warm-up runs, one where a single run already takes long.
+        for (int i = 0; i < (c.fixedIterations <= 2 ? 1 : 2); ++i)
             c.op(clock);
         CALLGRIND_ZERO_STATS;
         const auto start = std::chrono::steady_clock::now();
@@ -191,6 +193,7 @@ int RunFixed(const std::string& only)
         wall[c.id] = std::chrono::duration<double, std::micro>(stop - start).count()
                      / c.fixedIterations;
     }
+    EnterGroup({});
     RunCleanups();
     PrintTimeTable(wall, Metric::WallMicroseconds, "one fixed run: indicative only");
     PrintScalingTable(wall, Metric::WallMicroseconds);
@@ -251,6 +254,7 @@ int main(int argc, char** argv)
             return 1;
         for (Case& c : Cases()) {
             auto* b = benchmark::RegisterBenchmark(c.id.c_str(), [&c](benchmark::State& state) {
+                EnterGroup(c.group);
                 if (c.setUp)
                     c.setUp();
                 BenchmarkClock clock(state);
@@ -266,6 +270,7 @@ int main(int argc, char** argv)
         MedianReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
+        EnterGroup({});
         RunCleanups();
         PrintTimeTable(reporter.wall, Metric::WallMicroseconds, "median of the repetitions");
         PrintScalingTable(reporter.wall, Metric::WallMicroseconds);
