@@ -1,5 +1,6 @@
 #include "Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -147,13 +148,17 @@ void PrintScalingTable(const Figures& figures, Metric metric)
                 worst = std::max(worst, std::log10(*value / *previous));
             previous = value;
         }
-        if (!complete) {
+        const bool any = std::any_of(ids.begin(), ids.end(), [&figures](const std::string& id) {
+            return Find(figures, id.c_str()) != nullptr;
+        });
+        if (!any) {
             std::printf(" - | not built |\n");
             continue;
         }
         // A decade costing up to 1.2 decades still reads as linear within the
         // noise of one run; anything steeper is a real super-linear term.
-        std::printf(" %.2f | %s |\n", worst, worst <= 1.2 ? "met" : "MISSED");
+        std::printf(" %.2f | %s%s |\n", worst, worst <= 1.2 ? "met" : "MISSED",
+                    complete ? "" : " (largest N not run)");
     }
 }
 

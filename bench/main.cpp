@@ -168,6 +168,10 @@ int RunFixed(const std::string& only)
     for (Case& c : Cases()) {
         if (!only.empty() && !std::regex_search(c.id, std::regex(only)))
             continue;
+        // Under callgrind the largest series size alone takes the better part of
+        // an hour; it runs only when asked for.
+        if (!FullScale() && c.id.size() > 6 && c.id.compare(c.id.size() - 6, 6, "/10000") == 0)
+            continue;
         std::fprintf(stderr, "fixed: %s\n", c.id.c_str());
         EnterGroup(c.group);
         if (c.setUp)
