@@ -1,7 +1,7 @@
 #include "CustomBallon.h"
 
-#include "../DebugCheck_p.h"
-#include "../IconKinds_p.h"
+#include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/IconKinds_p.h>
 #include "BallonRegistry_p.h"
 
 #include <VantoRixElementUI/WidgetUtils.h>

@@ -1,7 +1,7 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
-#include "../DebugCheck_p.h"
-#include "../IconKinds_p.h"
+#include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/IconKinds_p.h>
 
 #include <QBoxLayout>
 #include <QColor>

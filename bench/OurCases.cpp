@@ -1,0 +1,436 @@
+// Our widgets, each driven the way a host drives it. A family that is not in the
+// tree yet is left out (bench/CMakeLists.txt looks for the headers), so the
+// benchmarks build at every step.
+
+#include "Harness.h"
+#include "Table.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMap>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+#include <algorithm>
+
+#ifdef VBENCH_HAVE_LUMO_DIALOG
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#endif
+#ifdef VBENCH_HAVE_SPINE
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
+#endif
+#ifdef VBENCH_HAVE_BULLETIN
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#endif
+#ifdef VBENCH_HAVE_BALLON
+#include <VantoRixInfo/Ballons/CustomBallon.h>
+#endif
+
+namespace vbench {
+
+void RegisterOurCases();
+
+namespace {
+/// Keeps a result the compiler could otherwise drop.
+template <class T>
+void benchmark_DoNotOptimize(T&& value)
+{
+    asm volatile("" : : "g"(value) : "memory");
+}
+} // namespace
+
+namespace {
+
+#ifdef VBENCH_HAVE_LUMO_DIALOG
+
+using vantorix::LumoMessageDialog;
+
+const char* const kLumoDialogClass = "vantorix::LumoMessageDialog";
+
+void AskStyledQuestion(QWidget* parent)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    dialog
+        ->SetButtonText({{LumoMessageDialog::BtnOk, QStringLiteral("确定")},
+                         {LumoMessageDialog::BtnCancel, QStringLiteral("取消")}})
+        ->Show(kMessage, LumoMessageDialog::Info,
+               LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+}
+
+void RegisterStyledQuestion()
+{
+    // Each Get schedules the previous instance for deletion, so one iteration
+    // builds one dialog and deletes the one before it.
+    AddCase({"styled/ours", [](Clock&) { AskStyledQuestion(Host::Window()); },
+             [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
+             [] {
+                 PaintProbe::Instance().StopEndingModals();
+                 for (auto* dialog : Host::Window()->findChildren<LumoMessageDialog*>())
+                     dialog->deleteLater();
+                 PumpOnce();
+             }});
+    // Only the newest instance is alive by design: weigh that one, under a parent
+    // of its own whose deletion takes the dialog along.
+    AddHeapCase({"styled/ours", [] {
+                     return MeasureModalHeap(kLumoDialogClass, [] {
+                         auto* parent = new QWidget(Host::Window());
+                         AskStyledQuestion(parent);
+                         delete parent;
+                     });
+                 }});
+}
+
+#endif
+
+#ifdef VBENCH_HAVE_SPINE
+
+using vantorix::BaseDialog;
+using vantorix::MessageDialog;
+
+const char* const kMessageDialogClass = "vantorix::MessageDialog";
+
+void AskSimpleQuestion(QWidget* parent)
+{
+    MessageDialog::Show(parent, kTitle, QString::fromStdWString(kMessage),
+                        MessageDialog::BtnOk | MessageDialog::BtnCancel);
+}
+
+QWidget* MakeShell()
+{
+    auto* dialog = new BaseDialog(Host::Window());
+    dialog->SetCentralWidget(new QLabel(QString::fromStdWString(kMessage)));
+    dialog->AddBottomStretch(0);
+    dialog->AddBottomButton(new QPushButton(QStringLiteral("取消")));
+    dialog->AddBottomButton(new QPushButton(QStringLiteral("确定")));
+    return ShowWatched(dialog);
+}
+
+void RegisterSpine()
+{
+    // The first Show on the host builds the shared dialog outside the measurement;
+    // every measured Show reuses it.
+    AddCase({"simple/ours", [](Clock&) { AskSimpleQuestion(Host::Window()); },
+             [] {
+                 PaintProbe::Instance().EndModalAtFirstFrame(kMessageDialogClass);
+                 AskSimpleQuestion(Host::Window());
+             },
+             [] { PaintProbe::Instance().StopEndingModals(); }});
+    // One shared instance is all there is: weigh it under a parent of its own.
+    AddHeapCase({"simple/ours", [] {
+                     return MeasureModalHeap(kMessageDialogClass, [] {
+                         auto* parent = new QWidget(Host::Window());
+                         AskSimpleQuestion(parent);
+                         delete parent;
+                     });
+                 }});
+
+    AddCase({"shell/ours",
+             [](Clock&) {
+                 QWidget* dialog = MakeShell();
+                 AwaitWatchedFrame();
+                 DeleteWindow(dialog);
+             },
+             {}, {}});
+    AddHeapCase({"shell/ours",
+                 [] { return MeasureHeap(1000, &MakeShell, [](QWidget* w) { delete w; }); }});
+}
+
+#endif
+
+#ifdef VBENCH_HAVE_BULLETIN
+
+using vantorix::LumoBulletin;
+
+// The delay a host typically gives; every measured bulletin is closed long before.
+constexpr int kBulletinDelay = 3000;
+// For bulletins that must outlive a whole series.
+constexpr int kBulletinHour = 3600 * 1000;
+
+LumoBulletin* NewestBulletin()
+{
+    // SingleShot hands nothing back: the newest child of the host is the bulletin.
+    const QObjectList& children = Host::Window()->children();
+    return children.isEmpty() ? nullptr : qobject_cast<LumoBulletin*>(children.last());
+}
+
+QWidget* ShowBulletin(int delay)
+{
+    LumoBulletin::SingleShot(kMessage, LumoBulletin::Info, delay, Host::Window());
+    LumoBulletin* bulletin = NewestBulletin();
+    // A child is painted by the next pass of the event loop, never inside show().
+    PaintProbe::Instance().Watch(bulletin);
+    return bulletin;
+}
+
+void CloseBulletin(QWidget* bulletin)
+{
+    QPointer<QWidget> guard = bulletin;
+    PaintProbe::Instance().ExpectHostRepaint();
+    bulletin->close();
+    PumpUntil([&guard] { return guard.isNull() && PaintProbe::Instance().HostRepainted(); },
+              "the bulletin's end");
+}
+
+/// Bulletins caught in the middle of their fade, the animations held still so
+/// each frame is driven by hand exactly as the animation timer would drive it.
+struct FadingBulletins
+{
+    std::vector<QPointer<LumoBulletin>> bulletins;
+    std::vector<QPointer<QPropertyAnimation>> animations;
+    int frame = 0;
+
+    void Build(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ShowBulletin(kBulletinHour);
+            bulletins.emplace_back(NewestBulletin());
+        }
+        AwaitWatchedFrame();
+        for (const auto& bulletin : bulletins)
+            bulletin->CloseLater(0);
+        PumpUntil([this] { return qobject_cast<QGraphicsOpacityEffect*>(
+                                      bulletins.back()->graphicsEffect()); },
+                  "the fades to start");
+        for (const auto& bulletin : bulletins) {
+            auto* animation = bulletin->graphicsEffect()->findChild<QPropertyAnimation*>();
+            animation->pause();
+            animation->setCurrentTime(250); // opacity 0.5
+            animations.emplace_back(animation);
+        }
+        Frame();
+    }
+
+    // One frame: every animation moves by a step (0.5 and 0.498 in turn), then the
+    // host's window is repainted.
+    void Frame()
+    {
+        const int time = 250 + (++frame & 1);
+        for (const auto& animation : animations)
+            animation->setCurrentTime(time);
+        PaintProbe::Instance().Watch(bulletins.back());
+        AwaitWatchedFrame();
+    }
+
+    void Clear()
+    {
+        for (const auto& bulletin : bulletins)
+            if (bulletin)
+                bulletin->close();
+        PumpUntil([this] {
+            return std::all_of(bulletins.begin(), bulletins.end(),
+                               [](const QPointer<LumoBulletin>& b) { return b.isNull(); });
+        }, "the bulletins' end");
+        bulletins.clear();
+        animations.clear();
+    }
+};
+
+void RegisterBulletin()
+{
+    AddCase({"notice/ours",
+             [](Clock&) {
+                 QWidget* bulletin = ShowBulletin(kBulletinDelay);
+                 AwaitWatchedFrame();
+                 CloseBulletin(bulletin);
+             },
+             {}, {}});
+    AddHeapCase({"notice/ours", [] {
+                     return MeasureHeap(1000, [] { return ShowBulletin(kBulletinHour); },
+                                        [](QWidget* w) { w->close(); });
+                 }});
+
+    static FadingBulletins fading;
+    AddCase({"fade/ours", [](Clock&) { fading.Frame(); }, [] { fading.Build(1); },
+             [] { fading.Clear(); }});
+
+    // The series keeps its bulletins between the runs of one size.
+    static FadingBulletins series;
+    static int seriesSize = 0;
+    for (int n : ScalingSizes()) {
+        // Each frame costs a quadratic term in N (see docs/performance.md): the
+        // largest size takes minutes and runs only when asked for.
+        if (n > 1000 && !FullScale())
+            continue;
+        Case c;
+        c.id = "scale/bulletin-fade/ours/" + std::to_string(n);
+        c.group = "bulletin-series";
+        c.iterations = n >= 1000 ? (n > 1000 ? 1 : 3) : 0;
+        c.op = [](Clock&) { series.Frame(); };
+        c.setUp = [n] {
+            if (seriesSize == n)
+                return;
+            series.Clear();
+            series.Build(n);
+            seriesSize = n;
+        };
+        c.fixedIterations = n >= 1000 ? 2 : 10;
+        AddCase(std::move(c));
+    }
+    SetGroupCleanup("bulletin-series", [] {
+        series.Clear();
+        seriesSize = 0;
+    });
+}
+
+#endif
+
+#ifdef VBENCH_HAVE_BALLON
+
+using vantorix::CustomBallon;
+
+QWidget* ShowBalloon()
+{
+    auto* balloon = new CustomBallon(Host::Anchor());
+    balloon->ConfigIcon(CustomBallon::Info)->ConfigMessage(kMessage);
+    return ShowWatched(balloon);
+}
+
+void DestroyBalloon(QWidget* balloon)
+{
+    PaintProbe::Instance().ExpectHostRepaint();
+    CustomBallon::Destroy(static_cast<CustomBallon*>(balloon)->Key());
+    PumpUntil([] { return PaintProbe::Instance().HostRepainted(); }, "the balloon's end");
+}
+
+/// N shown balloons on one anchor, hence on one root.
+struct BalloonSet
+{
+    std::vector<QString> keys;
+    int size = 0;
+    int step = 0;
+
+    void Resize(int n)
+    {
+        if (size == n)
+            return;
+        Clear();
+        for (int i = 0; i < n; ++i)
+            keys.push_back(static_cast<CustomBallon*>(ShowBalloon())->Key());
+        AwaitWatchedFrame();
+        size = n;
+    }
+
+    void Clear()
+    {
+        for (const QString& key : keys)
+            CustomBallon::Destroy(key);
+        keys.clear();
+        size = 0;
+        PumpOnce();
+    }
+};
+
+void RegisterBalloon()
+{
+    AddCase({"balloon/ours",
+             [](Clock&) {
+                 QWidget* balloon = ShowBalloon();
+                 AwaitWatchedFrame();
+                 DestroyBalloon(balloon);
+             },
+             {}, {}});
+    AddHeapCase({"balloon/ours", [] {
+                     return MeasureHeap(1000, &ShowBalloon, [](QWidget* w) {
+                         CustomBallon::Destroy(static_cast<CustomBallon*>(w)->Key());
+                     });
+                 }});
+
+    // One anchor move: the balloon follows inside the move's event delivery; the
+    // repaint that both moves cause is left out (the floor case leaves it out too).
+    static QPointer<QWidget> follower;
+    static int followStep = 0;
+    AddCase({"follow/ours",
+             [](Clock& clock) {
+                 Host::Anchor()->move(340 + (++followStep & 1), 300);
+                 clock.Pause();
+                 PumpOnce();
+                 clock.Resume();
+             },
+             [] {
+                 follower = ShowBalloon();
+                 AwaitWatchedFrame();
+             },
+             [] {
+                 DestroyBalloon(follower);
+                 Host::Anchor()->move(340, 300);
+                 PumpOnce();
+             }});
+
+    static BalloonSet set;
+    for (int n : ScalingSizes()) {
+        const std::string size = std::to_string(n);
+        // One resize of the root: every balloon re-places itself, then the root
+        // and its balloons are repainted.
+        Case resize;
+        resize.id = "scale/balloon-resize/ours/" + size;
+        resize.group = "balloon-series";
+        resize.setUp = [n] { set.Resize(n); };
+        resize.op = [](Clock&) {
+            QWidget* root = Host::Window();
+            const QSize target(root->width() == 800 ? 801 : 800, 600);
+            PaintProbe::Instance().ExpectHostRepaint();
+            root->resize(target);
+            PumpUntil([root, target] {
+                return root->size() == target && PaintProbe::Instance().HostRepainted();
+            }, "the root's resize");
+        };
+        resize.tearDown = [] {
+            Host::Window()->resize(800, 600);
+            PumpUntil([] { return Host::Window()->size() == QSize(800, 600); }, "the root's size");
+        };
+        resize.fixedIterations = n >= 10000 ? 2 : 10;
+        AddCase(std::move(resize));
+
+        Case get;
+        get.id = "scale/balloon-get/ours/" + size;
+        get.group = "balloon-series";
+        get.setUp = [n] { set.Resize(n); };
+        get.op = [](Clock&) {
+            const QString& key = set.keys[std::size_t(++set.step) % set.keys.size()];
+            benchmark_DoNotOptimize(CustomBallon::Get(key));
+        };
+        get.fixedIterations = 1000;
+        AddCase(std::move(get));
+
+        // Destroy one balloon; a new one takes its place outside the measurement,
+        // so the root keeps N.
+        Case destroy;
+        destroy.id = "scale/balloon-destroy/ours/" + size;
+        destroy.group = "balloon-series";
+        destroy.setUp = [n] { set.Resize(n); };
+        destroy.op = [](Clock& clock) {
+            const std::size_t index = std::size_t(++set.step) % set.keys.size();
+            CustomBallon::Destroy(set.keys[index]);
+            clock.Pause();
+            set.keys[index] = static_cast<CustomBallon*>(ShowBalloon())->Key();
+            AwaitWatchedFrame();
+            clock.Resume();
+        };
+        destroy.fixedIterations = n >= 10000 ? 2 : 10;
+        AddCase(std::move(destroy));
+    }
+    SetGroupCleanup("balloon-series", [] { set.Clear(); });
+}
+
+#endif
+
+} // namespace
+
+void RegisterOurCases()
+{
+#ifdef VBENCH_HAVE_LUMO_DIALOG
+    RegisterStyledQuestion();
+#endif
+#ifdef VBENCH_HAVE_SPINE
+    RegisterSpine();
+#endif
+#ifdef VBENCH_HAVE_BULLETIN
+    RegisterBulletin();
+#endif
+#ifdef VBENCH_HAVE_BALLON
+    RegisterBalloon();
+#endif
+}
+
+} // namespace vbench

@@ -1,0 +1,236 @@
+#include "Table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vbench {
+
+namespace {
+
+const char* const kFloor = "floor/qlabel";
+
+struct Pair
+{
+    const char* title;
+    const char* ours;
+    const char* beside;       ///< null: no peer
+    const char* besideName;
+    double maxRatio;          ///< 0: no ratio target
+    double maxMicroseconds;   ///< 0: no absolute target (wall time only)
+};
+
+const Pair kPairs[] = {
+    {"styled question", "styled/ours", "styled/qmessagebox", "QMessageBox", 0.8, 0},
+    {"styled question", "styled/ours", "styled/kmessagedialog", "KMessageDialog", 1.0, 0},
+    {"simple question, reused", "simple/ours", "simple/qmessagebox", "QMessageBox", 0.25, 0},
+    {"dialog shell", "shell/ours", "shell/qdialog", "QDialog", 0, 0},
+    {"notice", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 0.6, 0},
+    {"balloon", "balloon/ours", "balloon/ktooltipwidget", "KToolTipWidget", 1.0, 0},
+    {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 0, 0},
+    {"floor", kFloor, nullptr, "", 0, 0},
+    {"fade frame (opacity 0.5)", "fade/ours", "frame/qlabel", "QLabel repaint", 0, 100},
+    {"anchor-follow step", "follow/ours", "follow/bare", "anchor move alone", 0, 10},
+};
+
+const double* Find(const Figures& figures, const char* id)
+{
+    if (!id)
+        return nullptr;
+    const auto it = figures.find(id);
+    return it == figures.end() ? nullptr : &it->second;
+}
+
+std::string Format(const double* value, Metric metric)
+{
+    if (!value)
+        return "-";
+    char text[64];
+    if (metric == Metric::WallMicroseconds)
+        std::snprintf(text, sizeof text, *value < 10 ? "%.2f us" : "%.1f us", *value);
+    else
+        std::snprintf(text, sizeof text, "%.0f", *value);
+    return text;
+}
+
+std::string Ratio(const double* a, const double* b)
+{
+    if (!a || !b || *b <= 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", *a / *b);
+    return text;
+}
+
+} // namespace
+
+const std::vector<int>& ScalingSizes()
+{
+    static const std::vector<int> sizes{10, 100, 1000, 10000};
+    return sizes;
+}
+
+void PrintTimeTable(const Figures& figures, Metric metric, const char* how)
+{
+    const bool wall = metric == Metric::WallMicroseconds;
+    std::printf("\n%s per operation (%s)\n\n", wall ? "Wall time" : "Instructions (callgrind Ir)",
+                how);
+    std::printf("| case | ours | beside | beside's | ours / beside | target | ours / floor | met |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    const double* floor = Find(figures, kFloor);
+    for (const Pair& pair : kPairs) {
+        const double* ours = Find(figures, pair.ours);
+        const double* beside = Find(figures, pair.beside);
+        std::string target = "-";
+        std::string met = "-";
+        if (pair.maxRatio > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "<= %.2f x", pair.maxRatio);
+            target = text;
+            if (ours && beside)
+                met = *ours / *beside <= pair.maxRatio ? "met" : "MISSED";
+            else
+                met = ours ? "peer skipped" : "not built";
+        } else if (pair.maxMicroseconds > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "< %.0f us", pair.maxMicroseconds);
+            target = text;
+            if (wall && ours)
+                met = *ours < pair.maxMicroseconds ? "met" : "MISSED";
+            else if (!ours)
+                met = "not built";
+        }
+        const bool isFloor = pair.ours == std::string(kFloor);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", pair.title,
+                    Format(ours, metric).c_str(), pair.beside ? pair.besideName : "-",
+                    Format(beside, metric).c_str(), Ratio(ours, beside).c_str(), target.c_str(),
+                    isFloor ? "1.00" : Ratio(ours, floor).c_str(), met.c_str());
+    }
+}
+
+void PrintScalingTable(const Figures& figures, Metric metric)
+{
+    struct Series
+    {
+        const char* id;
+        const char* title;
+    };
+    const Series series[] = {
+        {"scale/balloon-resize", "one root resize, N balloons"},
+        {"scale/balloon-get", "CustomBallon::Get, N balloons"},
+        {"scale/balloon-destroy", "CustomBallon::Destroy, N balloons"},
+        {"scale/bulletin-fade", "one frame, N bulletins fading"},
+    };
+    std::printf("\nScaling (%s per operation; growth = log10 of the step from N/10 to N, "
+                "1.00 is linear)\n\n",
+                metric == Metric::WallMicroseconds ? "wall time" : "instructions");
+    std::printf("| series |");
+    for (int n : ScalingSizes())
+        std::printf(" N = %d |", n);
+    std::printf(" worst growth | linear or better |\n|---|");
+    for (std::size_t i = 0; i < ScalingSizes().size(); ++i)
+        std::printf("---|");
+    std::printf("---|---|\n");
+    for (const Series& s : series) {
+        std::printf("| %s |", s.title);
+        double worst = 0;
+        bool complete = true;
+        const double* previous = nullptr;
+        std::vector<std::string> ids;
+        for (int n : ScalingSizes())
+            ids.push_back(std::string(s.id) + "/ours/" + std::to_string(n));
+        for (const std::string& id : ids) {
+            const double* value = Find(figures, id.c_str());
+            std::printf(" %s |", Format(value, metric).c_str());
+            if (!value)
+                complete = false;
+            if (value && previous && *previous > 0)
+                worst = std::max(worst, std::log10(*value / *previous));
+            previous = value;
+        }
+        const bool any = std::any_of(ids.begin(), ids.end(), [&figures](const std::string& id) {
+            return Find(figures, id.c_str()) != nullptr;
+        });
+        if (!any) {
+            std::printf(" - | not built |\n");
+            continue;
+        }
+        // A decade costing up to 1.2 decades still reads as linear within the
+        // noise of one run; anything steeper is a real super-linear term.
+        std::printf(" %.2f | %s%s |\n", worst, worst <= 1.2 ? "met" : "MISSED",
+                    complete ? "" : " (largest N not run)");
+    }
+}
+
+void PrintHeapTable(const std::map<std::string, HeapResult>& heap)
+{
+    struct Row
+    {
+        const char* title;
+        const char* ours;
+        const char* beside;
+        const char* besideName;
+        double maxBytes;
+    };
+    const Row rows[] = {
+        {"styled question", "styled/ours", "styled/qmessagebox", "QMessageBox", 0},
+        {"styled question", "styled/ours", "styled/kmessagedialog", "KMessageDialog", 0},
+        {"simple question", "simple/ours", "simple/qmessagebox", "QMessageBox", 0},
+        {"dialog shell", "shell/ours", "shell/qdialog", "QDialog", 0},
+        {"notice", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 10240},
+        {"balloon", "balloon/ours", "balloon/ktooltipwidget", "KToolTipWidget", 10240},
+        {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 10240},
+        {"floor", kFloor, nullptr, "-", 0},
+    };
+    auto find = [&heap](const char* id) -> const HeapResult* {
+        if (!id)
+            return nullptr;
+        const auto it = heap.find(id);
+        return it == heap.end() ? nullptr : &it->second;
+    };
+    auto bytes = [](const HeapResult* r) -> std::string {
+        if (!r)
+            return "-";
+        char text[96];
+        std::snprintf(text, sizeof text, "%.0f B (%.0f live blocks, %d alive)", r->bytes, r->allocations,
+                      r->alive);
+        return text;
+    };
+    auto backing = [](const HeapResult* r) -> std::string {
+        if (!r)
+            return "-";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f B", r->backingStore);
+        return text;
+    };
+    std::printf("\nHeap per live instance (backing store of top-level windows apart; "
+                "median of the repetitions)\n\n");
+    std::printf("| case | ours | ours' backing store | beside | beside's | beside's backing store | "
+                "ours / beside | target | met |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        const HeapResult* ours = find(row.ours);
+        const HeapResult* beside = find(row.beside);
+        std::string ratio = "-";
+        if (ours && beside && beside->bytes > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", ours->bytes / beside->bytes);
+            ratio = text;
+        }
+        std::string target = "-";
+        std::string met = "-";
+        if (row.maxBytes > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "<= %.0f KB", row.maxBytes / 1024);
+            target = text;
+            met = ours ? (ours->bytes + ours->backingStore <= row.maxBytes ? "met" : "MISSED")
+                       : "not built";
+        }
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.title,
+                    bytes(ours).c_str(), backing(ours).c_str(), row.besideName,
+                    bytes(beside).c_str(), backing(beside).c_str(), ratio.c_str(), target.c_str(),
+                    met.c_str());
+    }
+}
+
+} // namespace vbench
