@@ -109,6 +109,11 @@ LumoBulletin* LumoBulletin::Create(QWidget* parent)
 
 void LumoBulletin::Init()
 {
+    // Set before the children exist: they then take the style-sheet style when
+    // they are made, instead of all being re-styled once the sheet arrives.
+    setStyleSheet(
+        QStringLiteral("QWidget#ShadowWidget{background-color:#00FFFF;border-radius:100px;}"));
+
     m_pLblIcon = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return);
     m_pLblIcon->setFixedSize(16, 16);
@@ -146,8 +151,6 @@ void LumoBulletin::Init()
     // widget and the two hints do nothing.
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     setMinimumSize(128, 40);
-    setStyleSheet(
-        QStringLiteral("QWidget#ShadowWidget{background-color:#00FFFF;border-radius:100px;}"));
     setProperty("RIXShouldIgnoreRecordQWidget", true);
     setAttribute(Qt::WA_DeleteOnClose);
     // Qt counts a closing widget whose parent is hidden as a closing window; a

@@ -22,6 +22,10 @@ BaseDialog::~BaseDialog() = default;
 void BaseDialog::Init()
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Set before any child exists: children then take the style-sheet style when
+    // they are made, instead of all being re-styled once the sheet arrives.
+    setStyleSheet(QStringLiteral("QDialog{background-color:rgba(245,245,245,255);border-radius:2px;"
+                                 "border:1px solid rgba(189,199,213,255);}"));
 
     m_pTitleBar = new TitleBar(this);
     VANTORIX_DEBUG_CHECK(m_pTitleBar, L"m_pTitleBar为空", return);
@@ -58,8 +62,6 @@ void BaseDialog::Init()
 
     setMinimumSize(248, 128);
     setWindowTitle(QString());
-    setStyleSheet(QStringLiteral("QDialog{background-color:rgba(245,245,245,255);border-radius:2px;"
-                                 "border:1px solid rgba(189,199,213,255);}"));
 }
 
 void BaseDialog::SetCentralWidget(QWidget* widget)

@@ -200,7 +200,6 @@ void LumoMessageDialog::Init()
         button->setFixedHeight(24);
         if (spec.minimumWidth > 0)
             button->setMinimumWidth(spec.minimumWidth);
-        button->setStyleSheet(QLatin1String(spec.styleSheet));
         button->setCursor(handCursor);
         const MessageDialogResult result = spec.result;
         connect(button, &QAbstractButton::clicked, this, [this, result] {
@@ -209,6 +208,9 @@ void LumoMessageDialog::Init()
         });
         m_mpButtons[spec.flag] = button;
         pButtonsLayout->addWidget(button, 0, Qt::Alignment());
+        // Only now: re-parenting a widget that already has a sheet makes Qt drop
+        // and parse that sheet again, so setting it first would parse it twice.
+        button->setStyleSheet(QLatin1String(spec.styleSheet));
     }
 }
 
