@@ -192,25 +192,25 @@ void LumoMessageDialog::Init()
     pContentLayout->addLayout(pButtonsLayout, 0);
 
     const QCursor handCursor(Qt::PointingHandCursor);
-    for (const ButtonSpec& spec : kButtonRow) {
+    for (const ButtonSpec& entry : kButtonRow) {
         // Parentless until the layout adopts it into the card, right below.
-        auto* button = new QPushButton(QString::fromStdWString(spec.text));
-        VANTORIX_DEBUG_CHECK(button, spec.missingMessage, return);
-        button->setObjectName(QLatin1String(spec.objectName));
+        auto* button = new QPushButton(QString::fromStdWString(entry.text));
+        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return);
+        button->setObjectName(QLatin1String(entry.objectName));
         button->setFixedHeight(24);
-        if (spec.minimumWidth > 0)
-            button->setMinimumWidth(spec.minimumWidth);
+        if (entry.minimumWidth > 0)
+            button->setMinimumWidth(entry.minimumWidth);
         button->setCursor(handCursor);
-        const MessageDialogResult result = spec.result;
+        const MessageDialogResult result = entry.result;
         connect(button, &QAbstractButton::clicked, this, [this, result] {
             m_eResult = result;
             accept();
         });
-        m_mpButtons[spec.flag] = button;
+        m_mpButtons[entry.flag] = button;
         pButtonsLayout->addWidget(button, 0, Qt::Alignment());
         // Only now: re-parenting a widget that already has a sheet makes Qt drop
         // and parse that sheet again, so setting it first would parse it twice.
-        button->setStyleSheet(QLatin1String(spec.styleSheet));
+        button->setStyleSheet(QLatin1String(entry.styleSheet));
     }
 }
 
