@@ -1,4 +1,5 @@
 #include "DebugRecordSpy.h"
+#include "TestSupport.h"
 
 #include <Ballons/BallonRegistry_p.h>
 #include <VantoRixInfo/Ballons/CustomBallon.h>
@@ -23,24 +24,6 @@ using vantorix::CustomBallon;
 namespace {
 
 const QColor kBarColour(255, 110, 100);
-
-// Counts the events that reach the widget itself, after every event filter.
-class CountingWidget : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    int count(QEvent::Type type) const { return m_counts.value(type); }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        ++m_counts[event->type()];
-        return QWidget::event(event);
-    }
-
-private:
-    QHash<int, int> m_counts;
-};
 
 QLabel* iconLabel(CustomBallon* ballon)
 {
@@ -117,16 +100,16 @@ private slots:
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
-    std::unique_ptr<CountingWidget> m_root;
-    QPointer<CountingWidget> m_anchor;
+    std::unique_ptr<EventCounting<QWidget>> m_root;
+    QPointer<EventCounting<QWidget>> m_anchor;
 };
 
 void BallonsTest::init()
 {
     m_spy = std::make_unique<DebugRecordSpy>();
-    m_root = std::make_unique<CountingWidget>();
+    m_root = std::make_unique<EventCounting<QWidget>>();
     m_root->resize(400, 300);
-    m_anchor = new CountingWidget(m_root.get());
+    m_anchor = new EventCounting<QWidget>(m_root.get());
     m_anchor->setGeometry(40, 60, 80, 30);
     m_root->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
@@ -441,11 +424,11 @@ void BallonsTest::followsAnchorMovesButNotItsResizes()
     ballon->ConfigIcon(CustomBallon::Warning)->ConfigMessage(L"提示")->show();
     const QSize size = ballon->size();
 
-    const int moves = m_anchor->count(QEvent::Move);
+    const int moves = m_anchor->received(QEvent::Move);
     m_anchor->move(150, 200);
     // Placed inside the Move's delivery, and the anchor still gets its event.
     QCOMPARE(ballon->pos(), QPoint(150, 176));
-    QCOMPARE(m_anchor->count(QEvent::Move), moves + 1);
+    QCOMPARE(m_anchor->received(QEvent::Move), moves + 1);
     QCOMPARE(ballon->size(), size);
 
     ballon->move(5, 5);
@@ -472,11 +455,11 @@ void BallonsTest::followsRootResize()
     container->move(150, 120);
     QCOMPARE(ballon->pos(), QPoint(110, 96));
 
-    const int resizes = m_root->count(QEvent::Resize);
+    const int resizes = m_root->received(QEvent::Resize);
     m_root->resize(500, 400);
     QTRY_COMPARE(m_root->size(), QSize(500, 400));
     QTRY_COMPARE(ballon->pos(), QPoint(160, 116));
-    QVERIFY(m_root->count(QEvent::Resize) > resizes);
+    QVERIFY(m_root->received(QEvent::Resize) > resizes);
 }
 
 void BallonsTest::rootResizeCatchesLayoutMoves()
@@ -491,7 +474,7 @@ void BallonsTest::rootResizeCatchesLayoutMoves()
     auto* container = new QWidget;
     container->setFixedSize(200, 50);
     layout->addWidget(container);
-    auto* anchor = new CountingWidget(container);
+    auto* anchor = new EventCounting<QWidget>(container);
     anchor->setGeometry(10, 10, 50, 20);
     container->show();
     QTRY_VERIFY(container->y() > 0);
@@ -500,17 +483,17 @@ void BallonsTest::rootResizeCatchesLayoutMoves()
     ballon->ConfigMessage(L"提示")->show();
     const QPoint before = ballon->pos();
     QCOMPARE(before, placeAbove(anchor, m_root.get(), 24));
-    const int anchorMoves = anchor->count(QEvent::Move);
+    const int anchorMoves = anchor->received(QEvent::Move);
 
     // Resized the way a window manager does it: the platform reports the new size and
     // the root gets a single Resize.
-    const int resizes = m_root->count(QEvent::Resize);
+    const int resizes = m_root->received(QEvent::Resize);
     m_root->windowHandle()->resize(400, 500);
     QTRY_COMPARE(m_root->size(), QSize(400, 500));
-    QCOMPARE(m_root->count(QEvent::Resize), resizes + 1);
+    QCOMPARE(m_root->received(QEvent::Resize), resizes + 1);
     QTRY_COMPARE(ballon->pos(), placeAbove(anchor, m_root.get(), 24));
     QVERIFY(ballon->pos() != before);
-    QCOMPARE(anchor->count(QEvent::Move), anchorMoves);
+    QCOMPARE(anchor->received(QEvent::Move), anchorMoves);
 }
 
 void BallonsTest::filterActsOnAnchorMoveAndRootResizeOnly_data()
@@ -719,10 +702,10 @@ void BallonsTest::survivesItsAnchor()
     QVERIFY(!ballon.isNull());
     QCOMPARE(CustomBallon::Get(key), ballon.data());
 
-    const int resizes = m_root->count(QEvent::Resize);
+    const int resizes = m_root->received(QEvent::Resize);
     m_root->windowHandle()->resize(500, 400);
     QTRY_COMPARE(m_root->size(), QSize(500, 400));
-    QCOMPARE(m_root->count(QEvent::Resize), resizes + 1);
+    QCOMPARE(m_root->received(QEvent::Resize), resizes + 1);
     QCOMPARE(ballon->pos(), pos);
 
     QCOMPARE(ballon->ConfigMessage(L"更长一些的提示文字"), ballon.data());

@@ -1,4 +1,4 @@
-#include "DialogTestSupport.h"
+#include "TestSupport.h"
 
 #include <VantoRixElementUI/TitleBar.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>

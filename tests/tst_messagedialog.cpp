@@ -1,4 +1,4 @@
-#include "DialogTestSupport.h"
+#include "TestSupport.h"
 
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers of the dialog tests: the warnings that count as faults, and a driver
-// that acts on a modal dialog from inside its own event loop.
+// Helpers shared by the widget tests: the warnings that count as faults, an
+// event-counting widget, and a driver that acts on a modal dialog from inside its
+// own event loop.
 
 #include "DebugRecordSpy.h"
 
