@@ -11,9 +11,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace vbench {
 

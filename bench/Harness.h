@@ -18,9 +18,9 @@ class QDialog;
 namespace vbench {
 
 /// Texts and image shared by our widgets and their peers, so both draw the same.
-extern const std::wstring kMessage;      ///< one line of Chinese text
+extern const std::wstring kMessage; ///< one line of Chinese text
 extern const QString kTitle;
-extern const QString kInfoIconPath;      ///< the 16 x 16 Info image of the library
+extern const QString kInfoIconPath; ///< the 16 x 16 Info image of the library
 
 /// The shown 800 x 600 top-level parent of every case and a button inside it
 /// that serves as the balloons' anchor.
@@ -117,13 +117,13 @@ public:
 /// once per run of Google Benchmark or per fixed-iteration run.
 struct Case
 {
-    std::string id;                       ///< "row/who", or "series/who/N"
+    std::string id; ///< "row/who", or "series/who/N"
     std::function<void(Clock&)> op;
     std::function<void()> setUp;
     std::function<void()> tearDown;
-    std::int64_t iterations = 0;          ///< 0: Google Benchmark chooses
-    std::string group = {};               ///< cases sharing widgets kept between runs
-    int fixedIterations = 20;             ///< iterations of a --fixed (callgrind) run
+    std::int64_t iterations = 0; ///< 0: Google Benchmark chooses
+    std::string group = {}; ///< cases sharing widgets kept between runs
+    int fixedIterations = 20; ///< iterations of a --fixed (callgrind) run
 };
 
 std::vector<Case>& Cases();
@@ -147,15 +147,15 @@ void EnterGroup(const std::string& group);
 /// Heap weight of one live instance.
 struct HeapResult
 {
-    int alive = 0;                ///< instances alive at the snapshot
-    double bytes = 0;             ///< heap per instance, backing store not included
-    double allocations = 0;       ///< live heap blocks per instance
-    double backingStore = 0;      ///< backing store bytes per instance (top-level windows)
+    int alive = 0; ///< instances alive at the snapshot
+    double bytes = 0; ///< heap per instance, backing store not included
+    double allocations = 0; ///< live heap blocks per instance
+    double backingStore = 0; ///< backing store bytes per instance (top-level windows)
 };
 
 struct HeapCase
 {
-    std::string id;               ///< same row/who naming as the timed cases
+    std::string id; ///< same row/who naming as the timed cases
     std::function<HeapResult()> run;
 };
 

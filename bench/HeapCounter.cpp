@@ -17,10 +17,10 @@ void __libc_free(void* ptr);
 
 namespace {
 
-std::atomic<int> g_windows{0};
-std::atomic<std::int64_t> g_liveBytes{0};
-std::atomic<std::int64_t> g_allocations{0};
-std::atomic<std::int64_t> g_liveBlocks{0};
+std::atomic<int> g_windows {0};
+std::atomic<std::int64_t> g_liveBytes {0};
+std::atomic<std::int64_t> g_allocations {0};
+std::atomic<std::int64_t> g_liveBlocks {0};
 
 inline bool Counting()
 {

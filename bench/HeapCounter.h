@@ -11,9 +11,9 @@ namespace vbench {
 
 struct HeapSnapshot
 {
-    std::int64_t liveBytes = 0;   ///< net bytes allocated while counting
+    std::int64_t liveBytes = 0; ///< net bytes allocated while counting
     std::int64_t allocations = 0; ///< blocks handed out while counting
-    std::int64_t liveBlocks = 0;  ///< net blocks (handed out minus freed)
+    std::int64_t liveBlocks = 0; ///< net blocks (handed out minus freed)
 };
 
 /// Opens the counting window on construction and closes it on destruction.

@@ -33,8 +33,7 @@ void RegisterOurCases();
 
 namespace {
 /// Keeps a result the compiler could otherwise drop.
-template <class T>
-void benchmark_DoNotOptimize(T&& value)
+template <class T> void benchmark_DoNotOptimize(T&& value)
 {
     asm volatile("" : : "g"(value) : "memory");
 }
@@ -131,9 +130,10 @@ void RegisterSpine()
                  AwaitWatchedFrame();
                  DeleteWindow(dialog);
              },
-             {}, {}});
-    AddHeapCase({"shell/ours",
-                 [] { return MeasureHeap(1000, &MakeShell, [](QWidget* w) { delete w; }); }});
+             {},
+             {}});
+    AddHeapCase(
+        {"shell/ours", [] { return MeasureHeap(1000, &MakeShell, [](QWidget* w) { delete w; }); }});
 }
 
 #endif
@@ -189,9 +189,11 @@ struct FadingBulletins
         AwaitWatchedFrame();
         for (const auto& bulletin : bulletins)
             bulletin->CloseLater(0);
-        PumpUntil([this] { return qobject_cast<QGraphicsOpacityEffect*>(
-                                      bulletins.back()->graphicsEffect()); },
-                  "the fades to start");
+        PumpUntil(
+            [this] {
+                return qobject_cast<QGraphicsOpacityEffect*>(bulletins.back()->graphicsEffect());
+            },
+            "the fades to start");
         for (const auto& bulletin : bulletins) {
             auto* animation = bulletin->graphicsEffect()->findChild<QPropertyAnimation*>();
             animation->pause();
@@ -217,10 +219,12 @@ struct FadingBulletins
         for (const auto& bulletin : bulletins)
             if (bulletin)
                 bulletin->close();
-        PumpUntil([this] {
-            return std::all_of(bulletins.begin(), bulletins.end(),
-                               [](const QPointer<LumoBulletin>& b) { return b.isNull(); });
-        }, "the bulletins' end");
+        PumpUntil(
+            [this] {
+                return std::all_of(bulletins.begin(), bulletins.end(),
+                                   [](const QPointer<LumoBulletin>& b) { return b.isNull(); });
+            },
+            "the bulletins' end");
         bulletins.clear();
         animations.clear();
     }
@@ -234,10 +238,12 @@ void RegisterBulletin()
                  AwaitWatchedFrame();
                  CloseBulletin(bulletin);
              },
-             {}, {}});
+             {},
+             {}});
     AddHeapCase({"notice/ours", [] {
-                     return MeasureHeap(1000, [] { return ShowBulletin(kBulletinHour); },
-                                        [](QWidget* w) { w->close(); });
+                     return MeasureHeap(
+                         1000, [] { return ShowBulletin(kBulletinHour); },
+                         [](QWidget* w) { w->close(); });
                  }});
 
     static FadingBulletins fading;
@@ -329,7 +335,8 @@ void RegisterBalloon()
                  AwaitWatchedFrame();
                  DestroyBalloon(balloon);
              },
-             {}, {}});
+             {},
+             {}});
     AddHeapCase({"balloon/ours", [] {
                      return MeasureHeap(1000, &ShowBalloon, [](QWidget* w) {
                          CustomBallon::Destroy(static_cast<CustomBallon*>(w)->Key());
@@ -371,9 +378,11 @@ void RegisterBalloon()
             const QSize target(root->width() == 800 ? 801 : 800, 600);
             PaintProbe::Instance().ExpectHostRepaint();
             root->resize(target);
-            PumpUntil([root, target] {
-                return root->size() == target && PaintProbe::Instance().HostRepainted();
-            }, "the root's resize");
+            PumpUntil(
+                [root, target] {
+                    return root->size() == target && PaintProbe::Instance().HostRepainted();
+                },
+                "the root's resize");
         };
         resize.tearDown = [] {
             Host::Window()->resize(800, 600);

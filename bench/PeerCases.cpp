@@ -97,7 +97,8 @@ void HideQtToolTip(QWidget* tip)
 
 QWidget* MakeKMessageDialog()
 {
-    auto* dialog = new KMessageDialog(KMessageDialog::QuestionTwoActions, Message(), Host::Window());
+    auto* dialog
+        = new KMessageDialog(KMessageDialog::QuestionTwoActions, Message(), Host::Window());
     dialog->setCaption(kTitle);
     dialog->setIcon(QIcon(kInfoIconPath));
     dialog->setButtons(KStandardGuiItem::ok(), KStandardGuiItem::cancel());
@@ -142,10 +143,9 @@ void AddChildCase(const char* id, QWidget* (*make)())
                  AwaitWatchedFrame();
                  DeleteChildAndRepaint(widget);
              },
-             {}, {}});
-    AddHeapCase({id, [make] {
-                     return MeasureHeap(1000, make, [](QWidget* w) { delete w; });
-                 }});
+             {},
+             {}});
+    AddHeapCase({id, [make] { return MeasureHeap(1000, make, [](QWidget* w) { delete w; }); }});
 }
 
 // Top-level windows: shown, first frame, deleted.
@@ -157,7 +157,8 @@ void AddWindowCase(const char* id, QWidget* (*make)(), int heapAlive = 1000)
                  AwaitWatchedFrame();
                  DeleteWindow(window);
              },
-             {}, {}});
+             {},
+             {}});
     AddHeapCase({id, [make, heapAlive] {
                      return MeasureHeap(heapAlive, make, [](QWidget* w) { delete w; });
                  }});
@@ -184,11 +185,10 @@ void RegisterPeerCases()
 
     AddWindowCase("shell/qdialog", &MakePlainDialog);
 
-    AddCase({"balloon/qtooltip",
-             [](Clock&) { HideQtToolTip(ShowQtToolTip()); }, {}, {}});
+    AddCase({"balloon/qtooltip", [](Clock&) { HideQtToolTip(ShowQtToolTip()); }, {}, {}});
     // There is one tool tip per process: one alive is all there can be.
-    AddHeapCase({"balloon/qtooltip",
-                 [] { return MeasureHeap(1, &ShowQtToolTip, &HideQtToolTip); }});
+    AddHeapCase(
+        {"balloon/qtooltip", [] { return MeasureHeap(1, &ShowQtToolTip, &HideQtToolTip); }});
 
     // A frame of a bare label, the reference for our fade frame.
     static QPointer<QLabel> frameLabel;
@@ -215,7 +215,8 @@ void RegisterPeerCases()
                  PumpOnce();
                  clock.Resume();
              },
-             {}, [] { Host::Anchor()->move(340, 300); }});
+             {},
+             [] { Host::Anchor()->move(340, 300); }});
 
 #ifdef VANTORIX_BENCH_HAVE_KF5
     AddWindowCase("styled/kmessagedialog", &MakeKMessageDialog);
@@ -226,10 +227,10 @@ void RegisterPeerCases()
                  AwaitWatchedFrame();
                  DeleteWindow(tip);
              },
-             {}, {}});
-    AddHeapCase({"balloon/ktooltipwidget", [] {
-                     return MeasureHeap(1000, &MakeKToolTip, [](QWidget* w) { delete w; });
-                 }});
+             {},
+             {}});
+    AddHeapCase({"balloon/ktooltipwidget",
+                 [] { return MeasureHeap(1000, &MakeKToolTip, [](QWidget* w) { delete w; }); }});
 #else
     std::fprintf(stderr, "vantorix_bench: KF5WidgetsAddons not found at build time: "
                          "KMessageDialog, KMessageWidget and KToolTipWidget skipped\n");

@@ -14,10 +14,10 @@ struct Pair
 {
     const char* title;
     const char* ours;
-    const char* beside;       ///< null: no peer
+    const char* beside; ///< null: no peer
     const char* besideName;
-    double maxRatio;          ///< 0: no ratio target
-    double maxMicroseconds;   ///< 0: no absolute target (wall time only)
+    double maxRatio; ///< 0: no ratio target
+    double maxMicroseconds; ///< 0: no absolute target (wall time only)
 };
 
 const Pair kPairs[] = {
@@ -66,7 +66,7 @@ std::string Ratio(const double* a, const double* b)
 
 const std::vector<int>& ScalingSizes()
 {
-    static const std::vector<int> sizes{10, 100, 1000, 10000};
+    static const std::vector<int> sizes {10, 100, 1000, 10000};
     return sizes;
 }
 
@@ -75,7 +75,8 @@ void PrintTimeTable(const Figures& figures, Metric metric, const char* how)
     const bool wall = metric == Metric::WallMicroseconds;
     std::printf("\n%s per operation (%s)\n\n", wall ? "Wall time" : "Instructions (callgrind Ir)",
                 how);
-    std::printf("| case | ours | beside | beside's | ours / beside | target | ours / floor | met |\n");
+    std::printf(
+        "| case | ours | beside | beside's | ours / beside | target | ours / floor | met |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     const double* floor = Find(figures, kFloor);
     for (const Pair& pair : kPairs) {
@@ -192,8 +193,8 @@ void PrintHeapTable(const std::map<std::string, HeapResult>& heap)
         if (!r)
             return "-";
         char text[96];
-        std::snprintf(text, sizeof text, "%.0f B (%.0f live blocks, %d alive)", r->bytes, r->allocations,
-                      r->alive);
+        std::snprintf(text, sizeof text, "%.0f B (%.0f live blocks, %d alive)", r->bytes,
+                      r->allocations, r->alive);
         return text;
     };
     auto backing = [](const HeapResult* r) -> std::string {
@@ -205,8 +206,9 @@ void PrintHeapTable(const std::map<std::string, HeapResult>& heap)
     };
     std::printf("\nHeap per live instance (backing store of top-level windows apart; "
                 "median of the repetitions)\n\n");
-    std::printf("| case | ours | ours' backing store | beside | beside's | beside's backing store | "
-                "ours / beside | target | met |\n");
+    std::printf(
+        "| case | ours | ours' backing store | beside | beside's | beside's backing store | "
+        "ours / beside | target | met |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         const HeapResult* ours = find(row.ours);

@@ -49,7 +49,9 @@ const char* const kDumpPrefix = "vantorix ";
 class BenchmarkClock : public Clock
 {
 public:
-    explicit BenchmarkClock(benchmark::State& state) : m_state(state) {}
+    explicit BenchmarkClock(benchmark::State& state)
+        : m_state(state)
+    { }
     void Pause() override { m_state.PauseTiming(); }
     void Resume() override { m_state.ResumeTiming(); }
 
@@ -71,7 +73,9 @@ class MedianReporter : public benchmark::ConsoleReporter
 public:
     Figures wall;
 
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+    MedianReporter()
+        : ConsoleReporter(OO_Tabular)
+    { }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -97,8 +101,8 @@ std::map<std::string, long>& Messages()
 
 void CountMessage(QtMsgType, const QMessageLogContext& context, const QString& text)
 {
-    std::string key = std::string(context.category ? context.category : "") + ": "
-                      + text.toStdString();
+    std::string key
+        = std::string(context.category ? context.category : "") + ": " + text.toStdString();
     if (Messages()[key]++ == 0)
         std::fprintf(stderr, "vantorix_bench: message (shown once): %s\n", key.c_str());
 }
@@ -154,7 +158,8 @@ int ReportCallgrind(const std::string& directory)
             figures[id] = total / double(iterations);
     }
     if (figures.empty()) {
-        std::fprintf(stderr, "vantorix_bench: no callgrind dumps of ours in %s\n", directory.c_str());
+        std::fprintf(stderr, "vantorix_bench: no callgrind dumps of ours in %s\n",
+                     directory.c_str());
         return 1;
     }
     PrintTimeTable(figures, Metric::Instructions, "fixed iterations after warm-up runs");
@@ -188,14 +193,13 @@ int RunFixed(const std::string& only)
             c.op(clock);
         CALLGRIND_TOGGLE_COLLECT;
         const auto stop = std::chrono::steady_clock::now();
-        const std::string label =
-            kDumpPrefix + c.id + " " + std::to_string(c.fixedIterations);
+        const std::string label = kDumpPrefix + c.id + " " + std::to_string(c.fixedIterations);
         CALLGRIND_DUMP_STATS_AT(label.c_str());
         CALLGRIND_STOP_INSTRUMENTATION;
         if (c.tearDown)
             c.tearDown();
-        wall[c.id] = std::chrono::duration<double, std::micro>(stop - start).count()
-                     / c.fixedIterations;
+        wall[c.id]
+            = std::chrono::duration<double, std::micro>(stop - start).count() / c.fixedIterations;
     }
     EnterGroup({});
     RunCleanups();
@@ -215,8 +219,9 @@ void RunHeap(int repetitions)
         std::sort(results.begin(), results.end(),
                   [](const HeapResult& a, const HeapResult& b) { return a.bytes < b.bytes; });
         heap[c.id] = results[results.size() / 2];
-        std::fprintf(stderr, "heap: %s (%.1f s)\n", c.id.c_str(),
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::fprintf(
+            stderr, "heap: %s (%.1f s)\n", c.id.c_str(),
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     PrintHeapTable(heap);
 }

@@ -68,8 +68,8 @@ private:
                 ++self->m_malformed;
                 return;
             }
-            self->m_records.append({fields[0], fields[1].toInt(), fields[2], fields[3],
-                                    fields[4], fields[5]});
+            self->m_records.append(
+                {fields[0], fields[1].toInt(), fields[2], fields[3], fields[4], fields[5]});
             return;
         }
         if (self && type == QtWarningMsg)

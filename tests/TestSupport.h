@@ -33,8 +33,7 @@ inline QStringList unexpectedWarnings(const DebugRecordSpy& spy)
 
 /// A widget class that counts the events reaching its own event handler, that is
 /// those no event filter held back.
-template <class Base>
-class EventCounting : public Base
+template <class Base> class EventCounting : public Base
 {
 public:
     using Base::Base;

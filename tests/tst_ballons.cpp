@@ -51,7 +51,7 @@ std::size_t registrySize()
 
 // The registry must already answer while other modules run their static initialisers.
 const bool g_getServedBeforeMain = vantorix::detail::BallonRegistry() != nullptr
-    && CustomBallon::Get(QUuid::createUuid().toString()) == nullptr;
+                                   && CustomBallon::Get(QUuid::createUuid().toString()) == nullptr;
 
 enum class Ending { Destroy, Close, Delete, RootDestroyed };
 
@@ -136,8 +136,8 @@ void BallonsTest::keyIsBracedLowerCaseUuidAndUnique()
 {
     auto* first = new CustomBallon(m_anchor);
     auto* second = new CustomBallon(m_anchor);
-    const QRegularExpression form(QStringLiteral(
-        "^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
+    const QRegularExpression form(
+        QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$"));
 
     for (CustomBallon* ballon : {first, second}) {
         const QString key = ballon->Key();
@@ -172,12 +172,12 @@ void BallonsTest::getMatchesOnlyTheExactKey()
     QFETCH(bool, found);
     auto* ballon = new CustomBallon(m_anchor);
     const QString key = ballon->Key();
-    const QString asked = QStringList{key,
-                                      QString(),
-                                      key.toUpper(),
-                                      key.mid(1, 36),
-                                      key + QLatin1Char(' '),
-                                      QUuid::createUuid().toString()}
+    const QString asked = QStringList {key,
+                                       QString(),
+                                       key.toUpper(),
+                                       key.mid(1, 36),
+                                       key + QLatin1Char(' '),
+                                       QUuid::createUuid().toString()}
                               .at(variant);
     QCOMPARE(asked == key, found);
     QCOMPARE(CustomBallon::Get(asked), found ? ballon : nullptr);
@@ -197,9 +197,9 @@ void BallonsTest::destroyDeletesAtOnceAndUnregisters()
     QVERIFY(!kept.isNull());
     QCOMPARE(CustomBallon::Get(kept->Key()), kept.data());
     QCOMPARE(registrySize(), std::size_t(1));
-    QCOMPARE(m_root->findChildren<CustomBallon*>(), QList<CustomBallon*>{kept.data()});
+    QCOMPARE(m_root->findChildren<CustomBallon*>(), QList<CustomBallon*> {kept.data()});
     // Detaching before the delete must not leave a window behind.
-    QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{m_root.get()});
+    QCOMPARE(QApplication::topLevelWidgets(), QWidgetList {m_root.get()});
 }
 
 void BallonsTest::destroyOfUnknownKeyChangesNothing_data()
@@ -225,8 +225,8 @@ void BallonsTest::destroyOfUnknownKeyChangesNothing()
     }
     const vantorix::detail::BallonMap before = *vantorix::detail::BallonRegistry();
     const QRect geometry = first->geometry();
-    const QString asked =
-        QStringList{QString(), first->Key().toUpper(), QUuid::createUuid().toString(), gone}.at(
+    const QString asked
+        = QStringList {QString(), first->Key().toUpper(), QUuid::createUuid().toString(), gone}.at(
             variant);
     QVERIFY(CustomBallon::Get(asked) == nullptr);
 
@@ -618,7 +618,8 @@ void BallonsTest::sizeFollowsContent_data()
     QTest::addColumn<bool>("oneLine");
     QTest::newRow("one line") << QStringLiteral("已保存") << true;
     QTest::newRow("long line, not wrapped")
-        << QStringLiteral("这是一条很长的提示文字，它不会被折行，也不会被截断，气泡只会变宽") << true;
+        << QStringLiteral("这是一条很长的提示文字，它不会被折行，也不会被截断，气泡只会变宽")
+        << true;
     QTest::newRow("two lines") << QStringLiteral("第一行\n第二行") << false;
     QTest::newRow("empty") << QString() << true;
 }

@@ -327,7 +327,7 @@ void BaseDialogTest::boxForwarding()
 {
     QFETCH(QString, box);
     BaseDialog dialog(m_host.get());
-    const QStringList all{"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
+    const QStringList all {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
     auto forward = [&](bool visible) {
         if (box == all[0])
             dialog.SetMinBoxVisible(visible);

@@ -40,8 +40,8 @@ struct Parts
 // The three labels, in the order the bulletin creates them.
 Parts partsOf(LumoBulletin* bulletin)
 {
-    const QList<QLabel*> labels =
-        bulletin->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QLabel*> labels
+        = bulletin->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     if (labels.size() != 3)
         return {};
     return {labels[0], labels[1], labels[2]};
@@ -68,18 +68,18 @@ bool isFill(QRgb pixel)
 
 QString describe(const QColor& c)
 {
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(
-        c.alpha());
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
 }
 
 // Counts paint events that reach a widget.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget* watched)
-    {
-        watched->installEventFilter(this);
-    }
+    explicit PaintCounter(QWidget* watched) { watched->installEventFilter(this); }
     int count = 0;
 
 protected:
@@ -356,7 +356,8 @@ void BulletinTest::iconShowsItsImage_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("path");
     QTest::newRow("Info") << 1 << ":/images/Announcement/Info/16x16.png";
-    QTest::newRow("Warning shows HighWarning") << 2 << ":/images/Announcement/HighWarning/16x16.png";
+    QTest::newRow("Warning shows HighWarning")
+        << 2 << ":/images/Announcement/HighWarning/16x16.png";
     QTest::newRow("Error") << 3 << ":/images/Announcement/Error/16x16.png";
     QTest::newRow("Waiting") << 4 << ":/images/Announcement/Waiting/16x16.png";
     QTest::newRow("Success") << 5 << ":/images/Announcement/Success/16x16.png";
@@ -377,8 +378,8 @@ void BulletinTest::iconShowsItsImage()
     QVERIFY(parts.icon->isHidden());
     QCOMPARE(bulletin->ConfigIcon(static_cast<Icon>(kind)), bulletin);
     QVERIFY(parts.icon->isVisible());
-    const QImage shown =
-        parts.icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown
+        = parts.icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown, expected);
 }
 
@@ -708,8 +709,8 @@ void BulletinTest::secondExitRestartsFade()
     bulletin->CloseLater(0);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()),
                              kTimeout);
-    QPointer<QGraphicsOpacityEffect> firstFade =
-        qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
+    QPointer<QGraphicsOpacityEffect> firstFade
+        = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
     QPointer<QPropertyAnimation> firstAnimation = firstFade->findChild<QPropertyAnimation*>();
     QVERIFY(firstAnimation);
     // Hold the first fade late in its run, so the restart is what ends the bulletin.

@@ -15,7 +15,7 @@ class Probe
 public:
     Probe(int* pointer, bool* reachedEnd)
     {
-        VANTORIX_DEBUG_CHECK(pointer, L"pointer为空", return);
+        VANTORIX_DEBUG_CHECK(pointer, L"pointer为空", return );
         *reachedEnd = true;
     }
     static Probe* Make(const int& value)
@@ -131,8 +131,7 @@ void FoundationTest::qualifiedName_data()
 }
 
 // The parse is constexpr; here it runs on texts of both compilers at run time.
-template <std::size_t N>
-static QString parse(const char (&text)[N])
+template <std::size_t N> static QString parse(const char (&text)[N])
 {
     return QString::fromLatin1(vantorix::detail::QualifiedFunctionName(text).text);
 }
@@ -170,7 +169,8 @@ void FoundationTest::iconPathForKind_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("NoIcon") << 0 << QString();
     QTest::newRow("Info") << 1 << ":/images/Announcement/Info/16x16.png";
-    QTest::newRow("Warning shows HighWarning") << 2 << ":/images/Announcement/HighWarning/16x16.png";
+    QTest::newRow("Warning shows HighWarning")
+        << 2 << ":/images/Announcement/HighWarning/16x16.png";
     QTest::newRow("Error") << 3 << ":/images/Announcement/Error/16x16.png";
     QTest::newRow("Waiting") << 4 << ":/images/Announcement/Waiting/16x16.png";
     QTest::newRow("Success") << 5 << ":/images/Announcement/Success/16x16.png";

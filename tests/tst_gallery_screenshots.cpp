@@ -32,7 +32,7 @@ namespace {
 
 QStringList ExpectedFiles()
 {
-    QStringList files{QStringLiteral("gallery.png"), QStringLiteral("images.png")};
+    QStringList files {QStringLiteral("gallery.png"), QStringLiteral("images.png")};
     files << QStringLiteral("basedialog.png");
     files << QStringLiteral("messagedialog-ok-cancel.png")
           << QStringLiteral("messagedialog-ok.png");

@@ -134,7 +134,6 @@ int bulletinsIn(QWidget* parent)
     return parent->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
-
 int widgetChildren(QWidget* parent)
 {
     return parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size();
@@ -155,8 +154,8 @@ QStringList topLevelNames()
     QStringList names;
     const QWidgetList widgets = QApplication::topLevelWidgets();
     for (QWidget* widget : widgets)
-        names << QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(),
-                                                 widget->objectName());
+        names << QStringLiteral("%1 \"%2\"")
+                     .arg(widget->metaObject()->className(), widget->objectName());
     return names;
 }
 
@@ -566,7 +565,6 @@ void HostMistakesTest::balloonIconOutOfRange()
     QCOMPARE(widgetChildren(m_parent), 0);
 }
 
-
 // ---------------------------------------------------------------------------
 // Bulletins
 
@@ -870,7 +868,6 @@ void HostMistakesTest::bulletinIconOutOfRange()
     QTRY_COMPARE(m_parent->children().size(), 0);
 }
 
-
 // ---------------------------------------------------------------------------
 // Styled message dialog
 
@@ -938,8 +935,8 @@ void HostMistakesTest::styledGetDuringShow()
                                             LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo);
               });
     armFallback();
-    const auto outerResult = outer->Show(L"outer", LumoMessageDialog::Info,
-                                         LumoMessageDialog::BtnOk);
+    const auto outerResult
+        = outer->Show(L"outer", LumoMessageDialog::Info, LumoMessageDialog::BtnOk);
     QCOMPARE(innerResult, LumoMessageDialog::ResultYes);
     // Replaced while it ran: it ends without an answer.
     QCOMPARE(outerResult, LumoMessageDialog::ResultNotSet);
@@ -1042,8 +1039,8 @@ void HostMistakesTest::styledButtonMaskExtremes()
     armFallback();
     const auto result = dialog->Show(L"mask", LumoMessageDialog::Info, buttons);
     QCOMPARE(seen, visible);
-    QCOMPARE(result, visible.isEmpty() ? LumoMessageDialog::ResultNotSet
-                                       : LumoMessageDialog::ResultYes);
+    QCOMPARE(result,
+             visible.isEmpty() ? LumoMessageDialog::ResultNotSet : LumoMessageDialog::ResultYes);
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 
@@ -1089,7 +1086,6 @@ void HostMistakesTest::styledIconOutOfRange()
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 
-
 // ---------------------------------------------------------------------------
 // Simple message dialog and the dialog shell
 
@@ -1109,8 +1105,9 @@ void HostMistakesTest::showWithOtherParentInsideShow()
                              [](QWidget* w) { clickButton(w, "CancelButton"); });
     });
     armFallback();
-    const auto outer = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
-                                           MessageDialog::BtnOk | MessageDialog::BtnCancel);
+    const auto outer
+        = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
+                              MessageDialog::BtnOk | MessageDialog::BtnCancel);
     delete endOuter.data();
     QVERIFY(innerRan);
     QCOMPARE(inner, MessageDialog::ResultOk);
@@ -1118,8 +1115,8 @@ void HostMistakesTest::showWithOtherParentInsideShow()
              QByteArray::number(outer));
 
     // The replaced dialog is gone; the one in `other` is the shared one now.
-    QTRY_COMPARE(m_parent->findChildren<MessageDialog*>(QString(), Qt::FindDirectChildrenOnly).size(),
-                 0);
+    QTRY_COMPARE(
+        m_parent->findChildren<MessageDialog*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
     const QList<MessageDialog*> shared = other->findChildren<MessageDialog*>();
     QCOMPARE(shared.size(), 1);
     whenModal(simpleDialogOf(other), [](QWidget* w) { clickButton(w, "CancelButton"); });
@@ -1141,8 +1138,9 @@ void HostMistakesTest::showWithSameParentInsideShow()
         clickButton(w, "OkButton");
     });
     armFallback();
-    const auto outer = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
-                                           MessageDialog::BtnOk | MessageDialog::BtnCancel);
+    const auto outer
+        = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
+                              MessageDialog::BtnOk | MessageDialog::BtnCancel);
     QCOMPARE(inner, MessageDialog::ResultNotSet);
     QCOMPARE(outer, MessageDialog::ResultOk);
     expectWarnings({QStringLiteral("QDialog::exec: Recursive call detected")});
@@ -1223,8 +1221,8 @@ void HostMistakesTest::simpleButtonMaskExtremes()
             clickButton(w, "CancelButton");
     });
     armFallback();
-    const auto result = MessageDialog::Show(m_parent, QStringLiteral("mask"),
-                                            QStringLiteral("mask"), buttons);
+    const auto result
+        = MessageDialog::Show(m_parent, QStringLiteral("mask"), QStringLiteral("mask"), buttons);
     QCOMPARE(seen, visible);
     QCOMPARE(result, visible.isEmpty() ? MessageDialog::ResultNotSet : MessageDialog::ResultCancel);
     QCOMPARE(widgetChildren(m_parent), 1);
@@ -1279,7 +1277,6 @@ void HostMistakesTest::baseDialogGivenNullWidgets()
     expectWarnings({QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/"),
                     QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/")});
 }
-
 
 QTEST_MAIN(HostMistakesTest)
 #include "tst_hostmistakes.moc"

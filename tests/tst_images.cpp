@@ -30,11 +30,16 @@ QString describe(QRgb pixel)
 const QVector<QPair<QString, QVector<int>>>& collection()
 {
     static const QVector<QPair<QString, QVector<int>>> folders = {
-        {QStringLiteral("Info"), {16, 32}},        {QStringLiteral("Close"), {16, 32}},
-        {QStringLiteral("CloseNoBackGround"), {16, 32}}, {QStringLiteral("Error"), {16, 32}},
-        {QStringLiteral("HighWarning"), {16, 32}}, {QStringLiteral("Warning"), {16, 32}},
-        {QStringLiteral("LowWarning"), {16, 32}},  {QStringLiteral("WarningInfo"), {16, 32}},
-        {QStringLiteral("Success"), {16, 32}},     {QStringLiteral("Waiting"), {16, 32}},
+        {QStringLiteral("Info"), {16, 32}},
+        {QStringLiteral("Close"), {16, 32}},
+        {QStringLiteral("CloseNoBackGround"), {16, 32}},
+        {QStringLiteral("Error"), {16, 32}},
+        {QStringLiteral("HighWarning"), {16, 32}},
+        {QStringLiteral("Warning"), {16, 32}},
+        {QStringLiteral("LowWarning"), {16, 32}},
+        {QStringLiteral("WarningInfo"), {16, 32}},
+        {QStringLiteral("Success"), {16, 32}},
+        {QStringLiteral("Waiting"), {16, 32}},
     };
     return folders;
 }
@@ -78,7 +83,8 @@ void ImagesTest::imageResolves_data()
     QTest::addColumn<int>("size");
     for (const auto& folder : collection())
         for (int size : folder.second)
-            QTest::addRow("%s/%d", qPrintable(folder.first), size) << pathOf(folder.first, size) << size;
+            QTest::addRow("%s/%d", qPrintable(folder.first), size)
+                << pathOf(folder.first, size) << size;
 }
 
 void ImagesTest::imageResolves()
@@ -103,7 +109,8 @@ void ImagesTest::imageResolves()
     QCOMPARE(image.size(), QSize(size, size));
     QVERIFY(image.hasAlphaChannel());
     const int last = size - 1;
-    for (const QPoint& corner : {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
+    for (const QPoint& corner :
+         {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)})
         QVERIFY2(qAlpha(image.pixel(corner)) == 0, qPrintable(describe(image.pixel(corner))));
 }
 
@@ -133,29 +140,37 @@ void ImagesTest::discAndMarkColours_data()
     const QColor mint(0xa8, 0xe4, 0xcf), teal(0x1a, 0xb5, 0x9b);
 
     QTest::newRow("Info/16") << pathOf("Info", 16) << QColor(0xbe, 0xd9, 0xf9)
-                             << Points{{3, 8}, {12, 8}} << QColor(0x88, 0xb4, 0xeb)
-                             << Points{{7, 5}, {8, 7}, {8, 11}};
+                             << Points {{3, 8}, {12, 8}} << QColor(0x88, 0xb4, 0xeb)
+                             << Points {{7, 5}, {8, 7}, {8, 11}};
     QTest::newRow("Info/32") << pathOf("Info", 32) << grey << disc32 << slate << italic32;
     QTest::newRow("Close/16") << pathOf("Close", 16) << grey << disc16 << slate << cross16;
     QTest::newRow("Close/32") << pathOf("Close", 32) << grey << disc32 << slate << cross32;
     QTest::newRow("CloseNoBackGround/16")
         << pathOf("CloseNoBackGround", 16) << QColor() << disc16 << slate
-        << Points{{4, 4}, {11, 4}, {7, 7}, {4, 11}, {11, 11}};
+        << Points {{4, 4}, {11, 4}, {7, 7}, {4, 11}, {11, 11}};
     QTest::newRow("CloseNoBackGround/32")
         << pathOf("CloseNoBackGround", 32) << QColor() << disc32 << slate
-        << Points{{7, 7}, {24, 7}, {15, 15}, {7, 24}, {24, 24}};
-    QTest::newRow("Error/16") << pathOf("Error", 16) << coral << disc16 << QColor(Qt::white) << cross16;
-    QTest::newRow("Error/32") << pathOf("Error", 32) << coral << disc32 << QColor(Qt::white) << cross32;
-    QTest::newRow("HighWarning/16") << pathOf("HighWarning", 16) << pink << disc16 << coral << exclamation16;
-    QTest::newRow("HighWarning/32") << pathOf("HighWarning", 32) << pink << disc32 << coral << exclamation32;
+        << Points {{7, 7}, {24, 7}, {15, 15}, {7, 24}, {24, 24}};
+    QTest::newRow("Error/16") << pathOf("Error", 16) << coral << disc16 << QColor(Qt::white)
+                              << cross16;
+    QTest::newRow("Error/32") << pathOf("Error", 32) << coral << disc32 << QColor(Qt::white)
+                              << cross32;
+    QTest::newRow("HighWarning/16")
+        << pathOf("HighWarning", 16) << pink << disc16 << coral << exclamation16;
+    QTest::newRow("HighWarning/32")
+        << pathOf("HighWarning", 32) << pink << disc32 << coral << exclamation32;
     QTest::newRow("Warning/16 is HighWarning's")
         << pathOf("Warning", 16) << pink << disc16 << coral << exclamation16;
-    QTest::newRow("Warning/32 is blue") << pathOf("Warning", 32) << QColor(0xe7, 0xf2, 0xff) << disc32
-                                        << QColor(0x52, 0x91, 0xdd) << exclamation32;
-    QTest::newRow("LowWarning/16") << pathOf("LowWarning", 16) << paleYellow << disc16 << amber << exclamation16;
-    QTest::newRow("LowWarning/32") << pathOf("LowWarning", 32) << paleYellow << disc32 << amber << exclamation32;
-    QTest::newRow("WarningInfo/16") << pathOf("WarningInfo", 16) << paleYellow << disc16 << amber << italic16;
-    QTest::newRow("WarningInfo/32") << pathOf("WarningInfo", 32) << paleYellow << disc32 << amber << italic32;
+    QTest::newRow("Warning/32 is blue") << pathOf("Warning", 32) << QColor(0xe7, 0xf2, 0xff)
+                                        << disc32 << QColor(0x52, 0x91, 0xdd) << exclamation32;
+    QTest::newRow("LowWarning/16")
+        << pathOf("LowWarning", 16) << paleYellow << disc16 << amber << exclamation16;
+    QTest::newRow("LowWarning/32")
+        << pathOf("LowWarning", 32) << paleYellow << disc32 << amber << exclamation32;
+    QTest::newRow("WarningInfo/16")
+        << pathOf("WarningInfo", 16) << paleYellow << disc16 << amber << italic16;
+    QTest::newRow("WarningInfo/32")
+        << pathOf("WarningInfo", 32) << paleYellow << disc32 << amber << italic32;
     QTest::newRow("Success/16") << pathOf("Success", 16) << mint << disc16 << teal << check16;
     QTest::newRow("Success/32") << pathOf("Success", 32) << mint << disc32 << teal << check32;
 }
@@ -175,7 +190,8 @@ void ImagesTest::discAndMarkColours()
             const QRgb pixel = image.pixel(point);
             const bool ok = colour.isValid() ? pixel == colour.rgba() : qAlpha(pixel) == 0;
             if (!ok) {
-                qWarning("at (%d, %d): %s, expected %s", point.x(), point.y(), qPrintable(describe(pixel)),
+                qWarning("at (%d, %d): %s, expected %s", point.x(), point.y(),
+                         qPrintable(describe(pixel)),
                          colour.isValid() ? qPrintable(describe(colour.rgba())) : "transparent");
             }
             if (!ok)
@@ -189,7 +205,9 @@ void ImagesTest::discAndMarkColours()
     // The disc is centred and of its size: the alpha adds up to its area (the mark lies
     // inside it and adds nothing) and balances around the middle of the image.
     if (disc.isValid()) {
-        const int diameter = image.width() == 32 ? 28 : path.contains(QLatin1String("/Info/")) ? 12 : 14;
+        const int diameter = image.width() == 32                      ? 28
+                             : path.contains(QLatin1String("/Info/")) ? 12
+                                                                      : 14;
         double area = 0, sumX = 0, sumY = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -200,9 +218,12 @@ void ImagesTest::discAndMarkColours()
             }
         }
         const double expectedArea = M_PI * diameter * diameter / 4;
-        QVERIFY2(qAbs(area - expectedArea) < 0.02 * expectedArea, qPrintable(QString::number(area)));
-        QVERIFY2(qAbs(sumX / area - image.width() / 2.0) < 0.05, qPrintable(QString::number(sumX / area)));
-        QVERIFY2(qAbs(sumY / area - image.height() / 2.0) < 0.05, qPrintable(QString::number(sumY / area)));
+        QVERIFY2(qAbs(area - expectedArea) < 0.02 * expectedArea,
+                 qPrintable(QString::number(area)));
+        QVERIFY2(qAbs(sumX / area - image.width() / 2.0) < 0.05,
+                 qPrintable(QString::number(sumX / area)));
+        QVERIFY2(qAbs(sumY / area - image.height() / 2.0) < 0.05,
+                 qPrintable(QString::number(sumY / area)));
     }
 }
 
@@ -216,7 +237,8 @@ void ImagesTest::spinnerFadesClockwise_data()
 void ImagesTest::spinnerFadesClockwise()
 {
     QFETCH(int, size);
-    const QImage image = QImage(pathOf(QStringLiteral("Waiting"), size)).convertToFormat(QImage::Format_ARGB32);
+    const QImage image
+        = QImage(pathOf(QStringLiteral("Waiting"), size)).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(size, size));
 
     // Clockwise from twelve o'clock, sampled half way along each bar.
@@ -233,7 +255,8 @@ void ImagesTest::spinnerFadesClockwise()
                                   .arg(at.y())
                                   .arg(describe(pixel));
         QVERIFY2(qAbs(qAlpha(pixel) - qRound(255 * percent[k] / 100.0)) <= 1, qPrintable(where));
-        QVERIFY2((pixel & RGB_MASK) == (QColor(0x59, 0x63, 0x70).rgb() & RGB_MASK), qPrintable(where));
+        QVERIFY2((pixel & RGB_MASK) == (QColor(0x59, 0x63, 0x70).rgb() & RGB_MASK),
+                 qPrintable(where));
     }
     // The twelve o'clock bar: an eighth of the size across, a quarter long from the top edge.
     const int middleColumn = size / 2;

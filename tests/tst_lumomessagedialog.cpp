@@ -156,8 +156,8 @@ private:
     using During = std::function<void(LumoMessageDialog*)>;
     // One modal Show(): `during` runs once the dialog is up and should end the
     // run; a guard ends a run left open after a few seconds and flags it.
-    Dlg::MessageDialogResult runShow(LumoMessageDialog* dialog, const std::wstring& text,
-                                     int icon, int buttons, const During& during);
+    Dlg::MessageDialogResult runShow(LumoMessageDialog* dialog, const std::wstring& text, int icon,
+                                     int buttons, const During& during);
 
     QPointer<QWidget> m_host;
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -544,14 +544,15 @@ void LumoMessageDialogTest::visibleButtonsFollowTheMask_data()
     QTest::newRow("32 is no button") << 32 << QStringList() << QString();
     QTest::newRow("31 shows all five") << 31 << all << QString();
     QTest::newRow("-1 shows all five") << -1 << all << QString();
-    QTest::newRow("OK|Cancel") << 3 << QStringList{"取消", "确定"} << QString();
-    QTest::newRow("Yes|No") << 12 << QStringList{"否", "是"} << QString();
-    QTest::newRow("OK plus an unknown bit keeps its sheet") << 33 << QStringList{"确定"} << QString();
-    QTest::newRow("OK alone") << 1 << QStringList{"确定"} << "ButtonOk";
-    QTest::newRow("Cancel alone") << 2 << QStringList{"取消"} << "ButtonCancel";
-    QTest::newRow("Yes alone") << 4 << QStringList{"是"} << "ButtonYes";
-    QTest::newRow("No alone") << 8 << QStringList{"否"} << "ButtonNo";
-    QTest::newRow("Jump alone") << 16 << QStringList{"跳过"} << "ButtonJump";
+    QTest::newRow("OK|Cancel") << 3 << QStringList {"取消", "确定"} << QString();
+    QTest::newRow("Yes|No") << 12 << QStringList {"否", "是"} << QString();
+    QTest::newRow("OK plus an unknown bit keeps its sheet")
+        << 33 << QStringList {"确定"} << QString();
+    QTest::newRow("OK alone") << 1 << QStringList {"确定"} << "ButtonOk";
+    QTest::newRow("Cancel alone") << 2 << QStringList {"取消"} << "ButtonCancel";
+    QTest::newRow("Yes alone") << 4 << QStringList {"是"} << "ButtonYes";
+    QTest::newRow("No alone") << 8 << QStringList {"否"} << "ButtonNo";
+    QTest::newRow("Jump alone") << 16 << QStringList {"跳过"} << "ButtonJump";
 }
 
 void LumoMessageDialogTest::visibleButtonsFollowTheMask()
@@ -591,12 +592,11 @@ void LumoMessageDialogTest::singleButtonLookPersists()
         pressEscape(d);
     });
     QStringList laterVisible;
-    runShow(dialog, L"两个按钮", Dlg::Info, Dlg::BtnOk | Dlg::BtnCancel,
-            [&](LumoMessageDialog* d) {
-                later = background(buttonOf(d, "ButtonOk"));
-                laterVisible = visibleButtonTexts(d);
-                pressEscape(d);
-            });
+    runShow(dialog, L"两个按钮", Dlg::Info, Dlg::BtnOk | Dlg::BtnCancel, [&](LumoMessageDialog* d) {
+        later = background(buttonOf(d, "ButtonOk"));
+        laterVisible = visibleButtonTexts(d);
+        pressEscape(d);
+    });
     QCOMPARE(alone, white);
     QCOMPARE(later, white);
     QCOMPARE(laterVisible, QStringList({"取消", "确定"}));
@@ -617,8 +617,8 @@ void LumoMessageDialogTest::singleButtonLookPersists()
 void LumoMessageDialogTest::setButtonTextEmptiesMissingKeys()
 {
     LumoMessageDialog* dialog = Dlg::Get(m_host);
-    const QMap<Dlg::MessageDialogButton, QString> partial = {{Dlg::BtnOk, QStringLiteral("Go")},
-                                                             {Dlg::BtnJump, QStringLiteral("Later")}};
+    const QMap<Dlg::MessageDialogButton, QString> partial
+        = {{Dlg::BtnOk, QStringLiteral("Go")}, {Dlg::BtnJump, QStringLiteral("Later")}};
     QCOMPARE(dialog->SetButtonText(partial), dialog);
     QCOMPARE(partial.size(), 2);
     QCOMPARE(buttonOf(dialog, "ButtonOk")->text(), QStringLiteral("Go"));
@@ -911,30 +911,28 @@ void LumoMessageDialogTest::deletedChildIsReported_data()
 
     QTest::newRow("ButtonOk gone, OK asked")
         << "ButtonOk" << 1 << "this->m_mpButtons[MessageDialogButton::BtnOk]为空" << buttons
-        << QStringList{"取消", "跳过", "否", "是"};
+        << QStringList {"取消", "跳过", "否", "是"};
     QTest::newRow("ButtonOk gone stops before Cancel, no lone sheet")
         << "ButtonOk" << 2 << "this->m_mpButtons[MessageDialogButton::BtnOk]为空" << buttons
-        << QStringList{"取消", "跳过", "否", "是"};
+        << QStringList {"取消", "跳过", "否", "是"};
     QTest::newRow("ButtonCancel gone after OK was set")
-        << "ButtonCancel" << 3 << "this->m_mpButtons[MessageDialogButton::BtnCancel]为空"
-        << buttons << QStringList{"跳过", "确定", "否", "是"};
+        << "ButtonCancel" << 3 << "this->m_mpButtons[MessageDialogButton::BtnCancel]为空" << buttons
+        << QStringList {"跳过", "确定", "否", "是"};
     QTest::newRow("ButtonYes gone, later flags untouched")
         << "ButtonYes" << 4 << "this->m_mpButtons[MessageDialogButton::BtnYes]为空" << buttons
-        << QStringList{"跳过", "否"};
-    QTest::newRow("ButtonNo gone") << "ButtonNo" << 31
-                                   << "this->m_mpButtons[MessageDialogButton::BtnNo]为空"
-                                   << buttons << QStringList{"取消", "跳过", "确定", "是"};
-    QTest::newRow("ButtonJump gone") << "ButtonJump" << 31
-                                     << "this->m_mpButtons[MessageDialogButton::BtnJump]为空"
-                                     << buttons << QStringList{"取消", "确定", "否", "是"};
+        << QStringList {"跳过", "否"};
+    QTest::newRow("ButtonNo gone")
+        << "ButtonNo" << 31 << "this->m_mpButtons[MessageDialogButton::BtnNo]为空" << buttons
+        << QStringList {"取消", "跳过", "确定", "是"};
+    QTest::newRow("ButtonJump gone")
+        << "ButtonJump" << 31 << "this->m_mpButtons[MessageDialogButton::BtnJump]为空" << buttons
+        << QStringList {"取消", "确定", "否", "是"};
     QTest::newRow("ButtonNo gone, no buttons: walk goes on")
         << "ButtonNo" << 0 << "item为空" << buttons << QStringList();
-    QTest::newRow("icon label gone")
-        << "icon" << 31 << "this->m_pLblMessageIcon为空"
-        << "vantorix::LumoMessageDialog::SetMessageIcon" << all;
-    QTest::newRow("message label gone")
-        << "text" << 31 << "this->m_pLblMessageText为空"
-        << "vantorix::LumoMessageDialog::SetMessageText" << all;
+    QTest::newRow("icon label gone") << "icon" << 31 << "this->m_pLblMessageIcon为空"
+                                     << "vantorix::LumoMessageDialog::SetMessageIcon" << all;
+    QTest::newRow("message label gone") << "text" << 31 << "this->m_pLblMessageText为空"
+                                        << "vantorix::LumoMessageDialog::SetMessageText" << all;
 }
 
 void LumoMessageDialogTest::deletedChildIsReported()

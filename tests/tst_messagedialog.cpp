@@ -24,8 +24,7 @@ class ProbeDialog : public MessageDialog
 public:
     explicit ProbeDialog(QWidget* parent = nullptr)
         : MessageDialog(parent)
-    {
-    }
+    { }
     using MessageDialog::GetButton;
     using MessageDialog::GetDialogResult;
     using MessageDialog::SetButtons;
@@ -350,9 +349,9 @@ void MessageDialogTest::showEnds()
         else
             d->close();
     });
-    const Result result = MessageDialog::Show(m_host.get(), QStringLiteral("问题"),
-                                              QStringLiteral("继续吗？"),
-                                              MessageDialog::BtnOk | MessageDialog::BtnCancel);
+    const Result result
+        = MessageDialog::Show(m_host.get(), QStringLiteral("问题"), QStringLiteral("继续吗？"),
+                              MessageDialog::BtnOk | MessageDialog::BtnCancel);
     QVERIFY(run.acted());
     QVERIFY(!run.timedOut());
     QCOMPARE(result, expected);
@@ -393,7 +392,8 @@ void MessageDialogTest::buttonMasks()
         seen.take(d);
         pressEscape(d);
     });
-    const Result result = MessageDialog::Show(m_host.get(), QString(), QStringLiteral("x"), buttons);
+    const Result result
+        = MessageDialog::Show(m_host.get(), QString(), QStringLiteral("x"), buttons);
     QVERIFY(run.acted());
     QVERIFY(!run.timedOut());
     QCOMPARE(result, MessageDialog::ResultNotSet);
@@ -599,19 +599,19 @@ void MessageDialogTest::deletedButtonIsReported_data()
     QTest::addColumn<bool>("survivorHidden");
 
     const QString okMissing = QStringLiteral("this->m_mpButtons[MessageDialogButton::BtnOk]为空");
-    const QString cancelMissing =
-        QStringLiteral("this->m_mpButtons[MessageDialogButton::BtnCancel]为空");
+    const QString cancelMissing
+        = QStringLiteral("this->m_mpButtons[MessageDialogButton::BtnCancel]为空");
     const QString item = QStringLiteral("item为空");
     // OK missing: the call gives up before it reaches Cancel, which keeps its state.
-    QTest::newRow("OK gone, show both") << "ok" << 1 << 17 << QStringList{okMissing} << true;
-    QTest::newRow("OK gone, show Cancel") << "ok" << 17 << 16 << QStringList{okMissing} << false;
+    QTest::newRow("OK gone, show both") << "ok" << 1 << 17 << QStringList {okMissing} << true;
+    QTest::newRow("OK gone, show Cancel") << "ok" << 17 << 16 << QStringList {okMissing} << false;
     QTest::newRow("Cancel gone, show both")
-        << "cancel" << 0 << 17 << QStringList{cancelMissing} << false;
+        << "cancel" << 0 << 17 << QStringList {cancelMissing} << false;
     // Hiding all skips the missing entry and goes on.
-    QTest::newRow("OK gone, hide all") << "ok" << 17 << 0 << QStringList{item} << true;
-    QTest::newRow("Cancel gone, hide all") << "cancel" << 17 << 0 << QStringList{item} << true;
-    QTest::newRow("both gone, hide all") << "both" << 17 << 0 << QStringList{item, item} << true;
-    QTest::newRow("both gone, show both") << "both" << 17 << 17 << QStringList{okMissing} << true;
+    QTest::newRow("OK gone, hide all") << "ok" << 17 << 0 << QStringList {item} << true;
+    QTest::newRow("Cancel gone, hide all") << "cancel" << 17 << 0 << QStringList {item} << true;
+    QTest::newRow("both gone, hide all") << "both" << 17 << 0 << QStringList {item, item} << true;
+    QTest::newRow("both gone, show both") << "both" << 17 << 17 << QStringList {okMissing} << true;
 }
 
 void MessageDialogTest::deletedButtonIsReported()

@@ -18,8 +18,7 @@ using HostWindow = EventCounting<QWidget>;
 void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButton button,
                Qt::MouseButtons buttons)
 {
-    QMouseEvent event(type, target->mapFromGlobal(global), global, button, buttons,
-                      Qt::NoModifier);
+    QMouseEvent event(type, target->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
@@ -117,7 +116,7 @@ void TitleBarTest::boxVisibility()
 {
     QFETCH(QString, name);
     showHost();
-    const QStringList all{"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
+    const QStringList all {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
     auto setVisible = [this, &name, &all](bool visible) {
         if (name == all[0])
             m_bar->SetMinBoxVisible(visible);

@@ -252,9 +252,9 @@ void BallonPanel::RefreshList()
     m_pLstKeys->clear();
     for (int i = 0; i < m_keys.size(); ++i) {
         const bool alive = CustomBallon::Get(m_keys.at(i)) != nullptr;
-        auto* item = new QListWidgetItem(QStringLiteral("%1  %2\n%3")
-                                             .arg(alive ? tr("●") : tr("○"), m_keys.at(i),
-                                                  m_descriptions.at(i)));
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1  %2\n%3")
+                .arg(alive ? tr("●") : tr("○"), m_keys.at(i), m_descriptions.at(i)));
         if (!alive)
             item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
         item->setToolTip(alive ? tr("Get(key) finds it") : tr("Get(key) returns nullptr"));

@@ -69,8 +69,10 @@ BaseDialogPanel::BaseDialogPanel(ResultLog* results, QWidget* parent)
     bottomForm->addRow(stretchRow);
     m_pSpnExtraButtons = new QSpinBox(bottom);
     m_pSpnExtraButtons->setRange(0, 4);
-    bottomForm->addRow(tr("Extra buttons before 取消 / 确定 (AddBottomButton)"), m_pSpnExtraButtons);
-    m_pChkFrontButton = new QCheckBox(tr("PushFrontBottomButton(\"帮助\") after all others"), bottom);
+    bottomForm->addRow(tr("Extra buttons before 取消 / 确定 (AddBottomButton)"),
+                       m_pSpnExtraButtons);
+    m_pChkFrontButton
+        = new QCheckBox(tr("PushFrontBottomButton(\"帮助\") after all others"), bottom);
     bottomForm->addRow(m_pChkFrontButton);
     layout->addWidget(bottom);
 
@@ -182,8 +184,9 @@ void BaseDialogPanel::RunModal()
 {
     QPointer<vantorix::BaseDialog> dialog = BuildDialog();
     const int code = dialog->exec();
-    m_pResults->Add(kSource, tr("exec() returned %1")
-                                 .arg(code == QDialog::Accepted ? tr("Accepted") : tr("Rejected")));
+    m_pResults->Add(
+        kSource,
+        tr("exec() returned %1").arg(code == QDialog::Accepted ? tr("Accepted") : tr("Rejected")));
     if (dialog)
         dialog->deleteLater();
 }
@@ -193,9 +196,9 @@ void BaseDialogPanel::ShowModeless()
     vantorix::BaseDialog* dialog = BuildDialog();
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this](int code) {
-        m_pResults->Add(kSource, tr("modeless dialog finished: %1")
-                                     .arg(code == QDialog::Accepted ? tr("Accepted")
-                                                                    : tr("Rejected")));
+        m_pResults->Add(kSource,
+                        tr("modeless dialog finished: %1")
+                            .arg(code == QDialog::Accepted ? tr("Accepted") : tr("Rejected")));
     });
     dialog->show();
     m_pResults->Add(kSource, tr("show(): the dialog stays open while you use the gallery"));

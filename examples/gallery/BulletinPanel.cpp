@@ -218,10 +218,9 @@ void BulletinPanel::CloseAllLater()
     const QList<LumoBulletin*> bulletins = BulletinsIn(Target());
     for (LumoBulletin* bulletin : bulletins)
         bulletin->CloseLater(0);
-    m_pResults->Add(kSource,
-                    tr("CloseLater(0) on %1 %2")
-                        .arg(bulletins.size())
-                        .arg(bulletins.size() == 1 ? tr("bulletin") : tr("bulletins")));
+    m_pResults->Add(kSource, tr("CloseLater(0) on %1 %2")
+                                 .arg(bulletins.size())
+                                 .arg(bulletins.size() == 1 ? tr("bulletin") : tr("bulletins")));
 }
 
 LumoBulletin* BulletinPanel::Newest(QWidget* target, const QList<LumoBulletin*>& before)
@@ -248,9 +247,8 @@ void BulletinPanel::Watch(LumoBulletin* bulletin, int number)
                                  .arg(alive == 1 ? tr("bulletin") : tr("bulletins")));
     };
     // Counted once the deletion has run, so the dying one is not among them.
-    connect(bulletin, &QObject::destroyed, this, [this, updateAlive] {
-        QTimer::singleShot(0, this, updateAlive);
-    });
+    connect(bulletin, &QObject::destroyed, this,
+            [this, updateAlive] { QTimer::singleShot(0, this, updateAlive); });
     updateAlive();
     m_pResults->Add(kSource, tr("bulletin #%1 shown").arg(number));
 }

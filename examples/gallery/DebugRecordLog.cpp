@@ -14,8 +14,8 @@ constexpr char kCategory[] = "hadro.debug";
 
 // Qt may call the handler from any thread, so the pointer is atomic and the
 // record is handed to the log through a queued call.
-std::atomic<DebugRecordLog*> s_log{nullptr};
-std::atomic<QtMessageHandler> s_previous{nullptr};
+std::atomic<DebugRecordLog*> s_log {nullptr};
+std::atomic<QtMessageHandler> s_previous {nullptr};
 
 } // namespace
 

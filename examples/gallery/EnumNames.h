@@ -12,8 +12,7 @@ namespace gallery {
 
 /// The member name of @p value in the registered enumeration E, or the number
 /// when E has no member of that value.
-template <typename E>
-QString EnumKey(int value)
+template <typename E> QString EnumKey(int value)
 {
     const char* key = QMetaEnum::fromType<E>().valueToKey(value);
     return key ? QString::fromLatin1(key) : QString::number(value);

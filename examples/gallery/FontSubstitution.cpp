@@ -16,10 +16,8 @@ QString InstallFontSubstitution()
     // Families with the simplified Chinese glyphs the captions need, most common on
     // Linux desktops first. Debian ships the first one as fonts-wqy-microhei.
     const QStringList candidates = {
-        QStringLiteral("WenQuanYi Micro Hei"),
-        QStringLiteral("Noto Sans CJK SC"),
-        QStringLiteral("Source Han Sans SC"),
-        QStringLiteral("Droid Sans Fallback"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Source Han Sans SC"),  QStringLiteral("Droid Sans Fallback"),
         QStringLiteral("WenQuanYi Zen Hei"),
     };
     for (const QString& family : candidates) {

@@ -27,8 +27,8 @@ QWidget* MakeTile(const QString& path, QWidget* parent)
     } else {
         actual->setPixmap(pixmap);
         // Nearest-neighbour enlargement keeps every pixel of the image visible.
-        zoomed->setPixmap(pixmap.scaled(pixmap.size() * kZoom, Qt::KeepAspectRatio,
-                                        Qt::FastTransformation));
+        zoomed->setPixmap(
+            pixmap.scaled(pixmap.size() * kZoom, Qt::KeepAspectRatio, Qt::FastTransformation));
     }
     zoomed->setFixedSize(32 * kZoom, 32 * kZoom);
     zoomed->setAlignment(Qt::AlignCenter);

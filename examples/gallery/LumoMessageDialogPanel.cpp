@@ -98,8 +98,8 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     int row = 1;
     for (const ButtonInfo& button : kButtons) {
         const QString name = EnumKey<LumoMessageDialog::MessageDialogButton>(button.flag);
-        auto* box = new QCheckBox(QStringLiteral("%1 (%2)").arg(name).arg(int(button.flag)),
-                                  buttonsBox);
+        auto* box
+            = new QCheckBox(QStringLiteral("%1 (%2)").arg(name).arg(int(button.flag)), buttonsBox);
         auto* text = new QLineEdit(QString::fromUtf8(button.defaultText), buttonsBox);
         text->setPlaceholderText(tr("empty"));
         text->setMaximumWidth(140);

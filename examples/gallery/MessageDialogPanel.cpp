@@ -48,10 +48,11 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     , m_pResults(results)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(tr("One static call asks a modal question with 确定 and 取消 and returns "
-                                "the button pressed; Esc or the close box return ResultNotSet. The "
-                                "instance is shared per parent."),
-                             this);
+    auto* intro
+        = new QLabel(tr("One static call asks a modal question with 确定 and 取消 and returns "
+                        "the button pressed; Esc or the close box return ResultNotSet. The "
+                        "instance is shared per parent."),
+                     this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 

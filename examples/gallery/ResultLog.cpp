@@ -15,9 +15,9 @@ ResultLog::ResultLog(QWidget* parent)
 
 void ResultLog::Add(const QString& source, const QString& text)
 {
-    appendPlainText(QStringLiteral("%1  [%2]  %3")
-                        .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
-                             source, text));
+    appendPlainText(
+        QStringLiteral("%1  [%2]  %3")
+            .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")), source, text));
 }
 
 } // namespace gallery

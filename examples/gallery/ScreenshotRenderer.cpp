@@ -104,8 +104,7 @@ ScreenshotRenderer::ScreenshotRenderer(const QString& directory, DebugRecordLog*
     : m_directory(directory)
     , m_debugLog(debugLog)
     , m_substituteFont(substituteFont)
-{
-}
+{ }
 
 bool ScreenshotRenderer::Run()
 {
@@ -213,7 +212,8 @@ void ScreenshotRenderer::RenderMessageDialogs()
     const Shot shots[] = {
         {QStringLiteral("messagedialog-ok-cancel.png"), QStringLiteral("确定要删除这个文件吗？"),
          MessageDialog::BtnOk | MessageDialog::BtnCancel},
-        {QStringLiteral("messagedialog-ok.png"), QStringLiteral("文件已保存。"), MessageDialog::BtnOk},
+        {QStringLiteral("messagedialog-ok.png"), QStringLiteral("文件已保存。"),
+         MessageDialog::BtnOk},
     };
     // The shared instance is a child of this window and goes with it.
     QWidget host;
@@ -248,20 +248,36 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
         QSize fixedSize;
     };
     const Shot shots[] = {
-        {QStringLiteral("lumodialog-info-ok-cancel.png"), L"新版本已下载完成，是否立即安装？",
-         LumoMessageDialog::Info, LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel, {}, {}},
+        {QStringLiteral("lumodialog-info-ok-cancel.png"),
+         L"新版本已下载完成，是否立即安装？",
+         LumoMessageDialog::Info,
+         LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel,
+         {},
+         {}},
         {QStringLiteral("lumodialog-warning-yes-no.png"),
-         L"当前文档有未保存的修改。关闭前是否保存这些修改？如果不保存，自上次保存以来的修改将会丢失。",
-         LumoMessageDialog::Warning, LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo, {}, {}},
-        {QStringLiteral("lumodialog-error-ok.png"), L"无法连接到服务器，请检查网络设置。",
-         LumoMessageDialog::Error, LumoMessageDialog::BtnOk, {}, {}},
-        {QStringLiteral("lumodialog-success-all-buttons.png"), L"同步完成。请选择下一步操作。",
+         L"当前文档有未保存的修改。关闭前是否保存这些修改？如果不保存，自上次保存以来的修改将会丢失"
+         L"。",
+         LumoMessageDialog::Warning,
+         LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo,
+         {},
+         {}},
+        {QStringLiteral("lumodialog-error-ok.png"),
+         L"无法连接到服务器，请检查网络设置。",
+         LumoMessageDialog::Error,
+         LumoMessageDialog::BtnOk,
+         {},
+         {}},
+        {QStringLiteral("lumodialog-success-all-buttons.png"),
+         L"同步完成。请选择下一步操作。",
          LumoMessageDialog::Success,
          LumoMessageDialog::BtnCancel | LumoMessageDialog::BtnJump | LumoMessageDialog::BtnOk
              | LumoMessageDialog::BtnNo | LumoMessageDialog::BtnYes,
-         {}, {}},
-        {QStringLiteral("lumodialog-custom-texts.png"), L"检测到 3 个冲突的文件。",
-         LumoMessageDialog::Waiting, LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel,
+         {},
+         {}},
+        {QStringLiteral("lumodialog-custom-texts.png"),
+         L"检测到 3 个冲突的文件。",
+         LumoMessageDialog::Waiting,
+         LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel,
          {{LumoMessageDialog::BtnOk, QStringLiteral("全部覆盖")},
           {LumoMessageDialog::BtnCancel, QStringLiteral("稍后处理")}},
          QSize(420, 140)},
@@ -358,8 +374,8 @@ void ScreenshotRenderer::RenderBallons()
         // The bar in the middle of the picture, its anchor below it.
         const QRect bar = ballon->geometry();
         const int reach = name->height() + 12;
-        const QRect crop(bar.left() - 24, bar.top() - reach,
-                         qMax(bar.width(), name->width()) + 48, bar.height() + 2 * reach);
+        const QRect crop(bar.left() - 24, bar.top() - reach, qMax(bar.width(), name->width()) + 48,
+                         bar.height() + 2 * reach);
         Save(QStringLiteral("ballon.png"), host->grab(crop.intersected(host->rect())).toImage());
         CustomBallon::Destroy(ballon->Key());
     }

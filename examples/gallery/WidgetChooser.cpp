@@ -4,8 +4,7 @@ namespace gallery {
 
 WidgetChooser::WidgetChooser(QWidget* parent)
     : QComboBox(parent)
-{
-}
+{ }
 
 void WidgetChooser::AddChoice(const QString& label, QWidget* widget)
 {

@@ -50,7 +50,7 @@ Options ParseOptions(int argc, char* argv[])
 bool HasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 } // namespace

@@ -92,9 +92,10 @@ QImage compose(int size, const std::vector<Layer>& layers)
         for (int x = 0; x < size; ++x) {
             const int i = y * size + x;
             const int a = int(std::lround(alpha[i] * 255.0));
-            image.setPixel(x, y, a == 0 ? 0u
-                                        : qRgba(int(std::lround(red[i])), int(std::lround(green[i])),
-                                                int(std::lround(blue[i])), a));
+            image.setPixel(x, y,
+                           a == 0 ? 0u
+                                  : qRgba(int(std::lround(red[i])), int(std::lround(green[i])),
+                                          int(std::lround(blue[i])), a));
         }
     }
     return image;
@@ -198,8 +199,10 @@ Picture onDisc(const char* folder, int size, QRgb discColour, Shape mark, QRgb m
 {
     if (diameter == 0)
         diameter = size == 16 ? 14 : 28;
-    return {QString::fromLatin1(folder), size,
-            {{discColour, 1.0, disc(size, diameter)}, {markColour, 1.0, std::move(mark)}}, {}};
+    return {QString::fromLatin1(folder),
+            size,
+            {{discColour, 1.0, disc(size, diameter)}, {markColour, 1.0, std::move(mark)}},
+            {}};
 }
 
 std::vector<Picture> pictures()
@@ -258,7 +261,7 @@ std::vector<Drawn> drawAll()
 {
     std::vector<Drawn> drawn;
     for (const Picture& picture : pictures()) {
-        Drawn d{relativePath(picture.folder, picture.size), {}, {}};
+        Drawn d {relativePath(picture.folder, picture.size), {}, {}};
         if (!picture.sameBytesAs.isEmpty()) {
             const QString source = relativePath(picture.sameBytesAs, picture.size);
             for (const Drawn& earlier : drawn) {
@@ -293,10 +296,11 @@ bool writeFile(const QString& fileName, const QByteArray& bytes)
 // path and a copy at its own size to the right.
 QImage contactSheet(const std::vector<Drawn>& drawn)
 {
-    constexpr int zoom = 8, columns = 4, area = 32 * zoom, cellW = 380, labelH = 22, cellH = area + labelH + 18,
-                  margin = 16, titleH = 30;
+    constexpr int zoom = 8, columns = 4, area = 32 * zoom, cellW = 380, labelH = 22,
+                  cellH = area + labelH + 18, margin = 16, titleH = 30;
     const int rows = int(drawn.size() + columns - 1) / columns;
-    QImage sheet(margin * 2 + columns * cellW, margin * 2 + titleH + rows * cellH, QImage::Format_RGB32);
+    QImage sheet(margin * 2 + columns * cellW, margin * 2 + titleH + rows * cellH,
+                 QImage::Format_RGB32);
     sheet.setDotsPerMeterX(3780);
     sheet.setDotsPerMeterY(3780);
     sheet.fill(Qt::white);
@@ -305,9 +309,11 @@ QImage contactSheet(const std::vector<Drawn>& drawn)
     font.setPixelSize(12);
     p.setFont(font);
     p.setPen(QColor(40, 40, 51));
-    p.drawText(QRect(margin, margin, sheet.width() - 2 * margin, titleH), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(QRect(margin, margin, sheet.width() - 2 * margin, titleH),
+               Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Status images: enlarged %1x (nearest neighbour) on a checker; "
-                              "actual size at the right of each").arg(zoom));
+                              "actual size at the right of each")
+                   .arg(zoom));
     for (std::size_t n = 0; n < drawn.size(); ++n) {
         const QImage& image = drawn[n].image;
         const int x0 = margin + int(n % columns) * cellW;
@@ -379,15 +385,16 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws the status images of libVantoRixInfo."));
     parser.addHelpOption();
-    const QCommandLineOption imagesOption(QStringLiteral("images"),
-                                          QStringLiteral("Write the images under <dir>/Announcement."),
-                                          QStringLiteral("dir"));
+    const QCommandLineOption imagesOption(
+        QStringLiteral("images"), QStringLiteral("Write the images under <dir>/Announcement."),
+        QStringLiteral("dir"));
     const QCommandLineOption sheetOption(QStringLiteral("sheet"),
                                          QStringLiteral("Write a contact sheet to <file>."),
                                          QStringLiteral("file"));
-    const QCommandLineOption verifyOption(QStringLiteral("verify"),
-                                          QStringLiteral("Compare the images under <dir> with a fresh drawing."),
-                                          QStringLiteral("dir"));
+    const QCommandLineOption verifyOption(
+        QStringLiteral("verify"),
+        QStringLiteral("Compare the images under <dir> with a fresh drawing."),
+        QStringLiteral("dir"));
     parser.addOptions({imagesOption, sheetOption, verifyOption});
     parser.process(app);
     if (!parser.isSet(imagesOption) && !parser.isSet(sheetOption) && !parser.isSet(verifyOption))
@@ -404,7 +411,8 @@ int main(int argc, char* argv[])
                 return 1;
         }
     }
-    if (parser.isSet(sheetOption) && !writeFile(parser.value(sheetOption), encodePng(contactSheet(drawn))))
+    if (parser.isSet(sheetOption)
+        && !writeFile(parser.value(sheetOption), encodePng(contactSheet(drawn))))
         return 1;
     return 0;
 }

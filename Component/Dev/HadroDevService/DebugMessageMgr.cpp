@@ -23,13 +23,11 @@ void DebugMessageMgr::ShowDebugWarn(const std::string& file, int line, const std
                                     const std::wstring& message, const std::wstring& author,
                                     const std::wstring& date) const
 {
-    const QString record = QStringList{QString::fromStdString(file),
-                                       QString::number(line),
-                                       QString::fromStdString(function),
-                                       QString::fromStdWString(message),
-                                       QString::fromStdWString(author),
-                                       QString::fromStdWString(date)}
-                               .join(QLatin1Char('\t'));
+    const QString record
+        = QStringList {QString::fromStdString(file),     QString::number(line),
+                       QString::fromStdString(function), QString::fromStdWString(message),
+                       QString::fromStdWString(author),  QString::fromStdWString(date)}
+              .join(QLatin1Char('\t'));
     qCWarning(lcHadroDebug).noquote() << record;
 }
 

@@ -22,8 +22,7 @@ inline constexpr wchar_t kDebugDateOriginal[] = L"2020-05-29";
 VANTORIXINFO_EXPORT void ReportMissing(const char* file, int line, const char* function,
                                        const wchar_t* message, const wchar_t* date);
 
-template <std::size_t N>
-struct FunctionName
+template <std::size_t N> struct FunctionName
 {
     char text[N] = {};
 };
@@ -37,10 +36,9 @@ constexpr bool IsAnonymousScope(const char* s, std::size_t i, std::size_t n)
 
 /// The qualified name inside a compiler's pretty function text: drops the return
 /// type, "static", the parameter list and any qualifiers, at compile time.
-template <std::size_t N>
-constexpr FunctionName<N> QualifiedFunctionName(const char (&pretty)[N])
+template <std::size_t N> constexpr FunctionName<N> QualifiedFunctionName(const char (&pretty)[N])
 {
-    FunctionName<N> out{};
+    FunctionName<N> out {};
     std::size_t open = N - 1;
     int depth = 0;
     for (std::size_t i = 0; i + 1 < N; ++i) {

@@ -1,8 +1,8 @@
 #include "CustomBallon.h"
 
+#include "BallonRegistry_p.h"
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
-#include "BallonRegistry_p.h"
 
 #include <VantoRixElementUI/WidgetUtils.h>
 
@@ -134,20 +134,20 @@ void CustomBallon::Init()
     setProperty("RIXShouldIgnoreRecordQWidget", QVariant(true));
 
     QHBoxLayout* pLayout = new QHBoxLayout();
-    VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );
     pLayout->setContentsMargins(8, 0, 8, 0);
     pLayout->setSpacing(8);
     setLayout(pLayout);
 
     m_pLblIcon = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return );
     m_pLblIcon->setFixedSize(16, 16);
     m_pLblIcon->setScaledContents(true);
     pLayout->addWidget(m_pLblIcon, 0);
     pLayout->setAlignment(m_pLblIcon, Qt::AlignLeft | Qt::AlignVCenter);
 
     m_pLblText = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
     m_pLblText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pLblText->setStyleSheet(QStringLiteral(
         "QLabel{font-family:\"Microsoft YaHei\";font-size:12px;color:rgba(255, 255, 255, 255);}"));

@@ -115,12 +115,12 @@ void LumoBulletin::Init()
         QStringLiteral("QWidget#ShadowWidget{background-color:#00FFFF;border-radius:100px;}"));
 
     m_pLblIcon = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return );
     m_pLblIcon->setFixedSize(16, 16);
     m_pLblIcon->setScaledContents(true);
 
     m_pLblText = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
     m_font = m_pLblText->font();
     m_font.setFamily(QStringLiteral("Microsoft YaHei"));
     m_font.setPixelSize(12);
@@ -129,7 +129,7 @@ void LumoBulletin::Init()
     m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
     m_pLblProgress = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblProgress, L"this->m_pLblProgress为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblProgress, L"this->m_pLblProgress为空", return );
     m_pLblProgress->installEventFilter(this);
     m_pLblProgress->hide();
     m_pLblProgress->setFixedWidth(160);
@@ -137,7 +137,7 @@ void LumoBulletin::Init()
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
-    VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );
     pLayout->setContentsMargins(16, 8, 16, 8);
     pLayout->setSpacing(8);
     pLayout->addStretch(0);
@@ -158,7 +158,7 @@ void LumoBulletin::Init()
     setAttribute(Qt::WA_QuitOnClose, false);
 
     QGraphicsDropShadowEffect* pShadowEffect = new QGraphicsDropShadowEffect(this);
-    VANTORIX_DEBUG_CHECK(pShadowEffect, L"pShadowEffect为空", return);
+    VANTORIX_DEBUG_CHECK(pShadowEffect, L"pShadowEffect为空", return );
     pShadowEffect->setOffset(1.0, 1.0);
     pShadowEffect->setColor(QColor(QStringLiteral("#dbdbdb")));
     pShadowEffect->setBlurRadius(5.0);
@@ -258,10 +258,10 @@ void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& i
     if (!bulletin)
         return;
     LumoBulletin* withIcon = bulletin->ConfigIcon(icon);
-    VANTORIX_DEBUG_CHECK(withIcon, L"bulletin->ConfigIcon(icon)为空", return);
+    VANTORIX_DEBUG_CHECK(withIcon, L"bulletin->ConfigIcon(icon)为空", return );
     LumoBulletin* withMessage = withIcon->ConfigMessage(message);
     VANTORIX_DEBUG_CHECK(withMessage, L"bulletin->ConfigIcon(icon)->ConfigMessage(message)为空",
-                         return);
+                         return );
     withMessage->show();
     withMessage->CloseLater(msec);
 }
@@ -275,22 +275,23 @@ void LumoBulletin::CloseLater(const int& msec)
 void LumoBulletin::StartExit()
 {
     QGraphicsOpacityEffect* pOpacityEffect = new QGraphicsOpacityEffect(this);
-    VANTORIX_DEBUG_CHECK(pOpacityEffect, L"pOpacityEffect为空", return);
+    VANTORIX_DEBUG_CHECK(pOpacityEffect, L"pOpacityEffect为空", return );
     // Replacing the effect deletes the previous one: the drop shadow, or the
     // effect of an earlier exit together with its running animation, whose
     // finished signal then never comes.
     setGraphicsEffect(pOpacityEffect);
 
     QPropertyAnimation* pExitAnimation = new QPropertyAnimation(pOpacityEffect);
-    VANTORIX_DEBUG_CHECK(pExitAnimation, L"pExitAnimation为空", return);
+    VANTORIX_DEBUG_CHECK(pExitAnimation, L"pExitAnimation为空", return );
     pExitAnimation->setTargetObject(pOpacityEffect);
     pExitAnimation->setPropertyName("opacity");
     pExitAnimation->setDuration(500);
     pExitAnimation->setStartValue(1.0);
     pExitAnimation->setEndValue(0.0);
     // The animation lives inside the bulletin, so it is a safe context for the capture.
-    connect(pExitAnimation, &QAbstractAnimation::finished, pExitAnimation, [this] { close(); },
-            Qt::DirectConnection);
+    connect(
+        pExitAnimation, &QAbstractAnimation::finished, pExitAnimation, [this] { close(); },
+        Qt::DirectConnection);
     pExitAnimation->start(QAbstractAnimation::KeepWhenStopped);
 }
 

@@ -28,7 +28,7 @@ void BaseDialog::Init()
                                  "border:1px solid rgba(189,199,213,255);}"));
 
     m_pTitleBar = new TitleBar(this);
-    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"m_pTitleBar为空", return);
+    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"m_pTitleBar为空", return );
     installEventFilter(m_pTitleBar);
 
     QPalette titlePalette = m_pTitleBar->palette();
@@ -39,18 +39,18 @@ void BaseDialog::Init()
     // The two rows are created loose and handed to the main layout below, which
     // then owns them.
     m_pHCentralLayout = new QHBoxLayout();
-    VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"m_pHCentralLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"m_pHCentralLayout为空", return );
     m_pHCentralLayout->setSpacing(0);
     m_pHCentralLayout->setContentsMargins(0, 0, 0, 0);
 
     m_pHBottomButtonsLayout = new QHBoxLayout();
-    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"m_pHBottomButtonsLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->setSpacing(8);
     m_pHBottomButtonsLayout->setContentsMargins(16, 8, 16, 16);
     m_pHBottomButtonsLayout->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto* pVMainLayout = new QVBoxLayout();
-    VANTORIX_DEBUG_CHECK(pVMainLayout, L"pVMainLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pVMainLayout, L"pVMainLayout为空", return );
     pVMainLayout->setSpacing(0);
     pVMainLayout->setContentsMargins(1, 1, 1, 1);
     pVMainLayout->addWidget(m_pTitleBar, 0);
@@ -66,7 +66,7 @@ void BaseDialog::Init()
 
 void BaseDialog::SetCentralWidget(QWidget* widget)
 {
-    VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return );
     while (QLayoutItem* item = m_pHCentralLayout->takeAt(0)) {
         // The replaced widget goes back to the caller: detached and hidden, alive.
         if (QWidget* old = item->widget())
@@ -79,43 +79,43 @@ void BaseDialog::SetCentralWidget(QWidget* widget)
 
 void BaseDialog::AddBottomButton(QPushButton* button)
 {
-    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->addWidget(button, 0, Qt::Alignment());
 }
 
 void BaseDialog::AddBottomStretch(int stretch)
 {
-    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->addStretch(stretch);
 }
 
 void BaseDialog::PushFrontBottomButton(QPushButton* button)
 {
-    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->insertWidget(0, button, 0, Qt::Alignment());
 }
 
 void BaseDialog::SetCentralWidgetMargin(const QMargins& margins)
 {
-    VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return);
+    VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return );
     m_pHCentralLayout->setContentsMargins(margins);
 }
 
 void BaseDialog::SetMinBoxVisible(bool visible)
 {
-    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return);
+    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return );
     m_pTitleBar->SetMinBoxVisible(visible);
 }
 
 void BaseDialog::SetMaxBoxVisible(bool visible)
 {
-    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return);
+    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return );
     m_pTitleBar->SetMaxBoxVisible(visible);
 }
 
 void BaseDialog::SetCloseBoxVisible(bool visible)
 {
-    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return);
+    VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return );
     m_pTitleBar->SetCloseBoxVisible(visible);
 }
 

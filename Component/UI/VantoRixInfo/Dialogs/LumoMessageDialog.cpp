@@ -124,14 +124,14 @@ void LumoMessageDialog::Init()
     setProperty("RIXShouldIgnoreRecordQWidget", true);
 
     auto* pMainLayout = new QVBoxLayout;
-    VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return );
     // The margins leave a transparent border for the card's shadow.
     pMainLayout->setContentsMargins(10, 4, 10, 4);
     pMainLayout->setSpacing(0);
     setLayout(pMainLayout);
 
     auto* pMainWidget = new QWidget(this, Qt::WindowFlags());
-    VANTORIX_DEBUG_CHECK(pMainWidget, L"pMainWidget为空", return);
+    VANTORIX_DEBUG_CHECK(pMainWidget, L"pMainWidget为空", return );
     pMainWidget->setObjectName(kMainWidgetName);
     pMainWidget->installEventFilter(this);
     pMainLayout->addWidget(pMainWidget, 0, Qt::Alignment());
@@ -142,7 +142,7 @@ void LumoMessageDialog::Init()
     pMainWidget->setAutoFillBackground(true);
 
     auto* mainwidgetShadowEffect = new QGraphicsDropShadowEffect(pMainWidget);
-    VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return);
+    VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
     mainwidgetShadowEffect->setOffset(0.0, 0.0);
     QColor shadowColor(136, 146, 160);
     shadowColor.setAlphaF(0.5);
@@ -151,19 +151,19 @@ void LumoMessageDialog::Init()
     pMainWidget->setGraphicsEffect(mainwidgetShadowEffect);
 
     auto* pContentLayout = new QVBoxLayout;
-    VANTORIX_DEBUG_CHECK(pContentLayout, L"pContentLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pContentLayout, L"pContentLayout为空", return );
     pContentLayout->setContentsMargins(0, 0, 0, 0);
     pContentLayout->setSpacing(0);
     pMainWidget->setLayout(pContentLayout);
 
     auto* pMessageLayout = new QHBoxLayout;
-    VANTORIX_DEBUG_CHECK(pMessageLayout, L"pMessageLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pMessageLayout, L"pMessageLayout为空", return );
     pMessageLayout->setContentsMargins(16, 16, 16, 16);
     pMessageLayout->setSpacing(4);
     pContentLayout->addLayout(pMessageLayout, 0);
 
     m_pLblMessageIcon = new QLabel(pMainWidget);
-    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     m_pLblMessageIcon->setFixedSize(16, 16);
     m_pLblMessageIcon->setScaledContents(true);
     m_pLblMessageIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -171,7 +171,7 @@ void LumoMessageDialog::Init()
     pMessageLayout->setAlignment(m_pLblMessageIcon, Qt::AlignLeft | Qt::AlignTop);
 
     m_pLblMessageText = new QLabel(pMainWidget);
-    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
     QFont textFont = m_pLblMessageText->font();
     textFont.setFamily(QStringLiteral("Microsoft YaHei"));
     textFont.setPixelSize(12);
@@ -184,7 +184,7 @@ void LumoMessageDialog::Init()
     pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
 
     auto* pButtonsLayout = new QHBoxLayout;
-    VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return);
+    VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return );
     pButtonsLayout->setContentsMargins(8, 8, 8, 8);
     pButtonsLayout->setSpacing(8);
     pButtonsLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -195,7 +195,7 @@ void LumoMessageDialog::Init()
     for (const ButtonSpec& entry : kButtonRow) {
         // Parentless until the layout adopts it into the card, right below.
         auto* button = new QPushButton(QString::fromStdWString(entry.text));
-        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return);
+        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return );
         button->setObjectName(QLatin1String(entry.objectName));
         button->setFixedHeight(24);
         if (entry.minimumWidth > 0)
@@ -235,7 +235,7 @@ void LumoMessageDialog::paintEvent(QPaintEvent* event)
     QStyleOption option(1, QStyleOption::SO_Default);
     option.init(this);
     QPainter painter(this);
-    VANTORIX_DEBUG_CHECK(style(), L"style()为空", return);
+    VANTORIX_DEBUG_CHECK(style(), L"style()为空", return );
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     QDialog::paintEvent(event);
 }
@@ -259,9 +259,8 @@ void LumoMessageDialog::SetDefaultParent(QWidget* parent)
     s_pDefaultParent = parent;
 }
 
-LumoMessageDialog::MessageDialogResult LumoMessageDialog::Show(const std::wstring& text,
-                                                               const MessageDialogIcon& icon,
-                                                               const int& buttons)
+LumoMessageDialog::MessageDialogResult
+LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon, const int& buttons)
 {
     SetMessageText(text);
     SetMessageIcon(icon);
@@ -298,14 +297,14 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
-    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
     m_pLblMessageText->setText(QString::fromStdWString(text));
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
 {
     const QString path = detail::IconPathForKind(icon);
-    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     // The label stays visible even when emptied, so the text keeps its indent.
     detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
 }
@@ -325,7 +324,7 @@ void LumoMessageDialog::SetMessageButtons(const int& buttons)
         if (found == m_mpButtons.constEnd())
             continue;
         QPushButton* button = found.value();
-        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return);
+        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return );
         button->setVisible((buttons & entry.flag) != 0);
     }
 
@@ -347,7 +346,7 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 #ifdef Q_OS_WIN
     if (::ReleaseCapture()) {
         QWidget* pWindow = window();
-        VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return);
+        VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
         // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
         // returns once the user lets go of the mouse.
         if (pWindow->isTopLevel())
@@ -355,7 +354,7 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
     }
 #else
     QWidget* pWindow = window();
-    VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return);
+    VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
     if (pWindow->isTopLevel() && event) {
         QWindow* handle = pWindow->windowHandle();
         // Platforms without an interactive move (offscreen, X11 without a window
@@ -367,7 +366,7 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
         }
     }
 #endif
-    VANTORIX_DEBUG_CHECK(event, L"event为空", return);
+    VANTORIX_DEBUG_CHECK(event, L"event为空", return );
     event->ignore();
 }
 

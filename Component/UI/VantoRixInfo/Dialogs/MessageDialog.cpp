@@ -29,7 +29,7 @@ void MessageDialog::Init()
     // Children are owned by the dialog from the start; the layouts below keep
     // them there.
     m_pLblMessage = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
     QFont font = m_pLblMessage->font();
     font.setFamily(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(12);
@@ -41,7 +41,7 @@ void MessageDialog::Init()
     AddBottomStretch(0);
 
     auto* btnCancel = new QPushButton(QString::fromWCharArray(L"取消"), this);
-    VANTORIX_DEBUG_CHECK(btnCancel, L"btnCancel为空", return);
+    VANTORIX_DEBUG_CHECK(btnCancel, L"btnCancel为空", return );
     btnCancel->setObjectName(QStringLiteral("CancelButton"));
     btnCancel->setCursor(Qt::PointingHandCursor);
     btnCancel->setStyleSheet(QStringLiteral(
@@ -57,7 +57,7 @@ void MessageDialog::Init()
     m_mpButtons[BtnCancel] = btnCancel;
 
     auto* btnOk = new QPushButton(QString::fromWCharArray(L"确定"), this);
-    VANTORIX_DEBUG_CHECK(btnOk, L"btnOk为空", return);
+    VANTORIX_DEBUG_CHECK(btnOk, L"btnOk为空", return );
     btnOk->setObjectName(QStringLiteral("OkButton"));
     btnOk->setCursor(Qt::PointingHandCursor);
     btnOk->setStyleSheet(QStringLiteral(
@@ -123,7 +123,7 @@ void MessageDialog::OnOk()
 
 void MessageDialog::SetMessage(QString text)
 {
-    VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return);
+    VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
     m_pLblMessage->setText(text);
 }
 
@@ -141,13 +141,13 @@ void MessageDialog::SetButtons(int buttons)
     const auto ok = m_mpButtons.constFind(BtnOk);
     if (ok != m_mpButtons.cend()) {
         VANTORIX_DEBUG_CHECK(ok.value(), L"this->m_mpButtons[MessageDialogButton::BtnOk]为空",
-                             return);
+                             return );
         ok.value()->setVisible((buttons & BtnOk) != 0);
     }
     const auto cancel = m_mpButtons.constFind(BtnCancel);
     if (cancel != m_mpButtons.cend()) {
         VANTORIX_DEBUG_CHECK(cancel.value(),
-                             L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空", return);
+                             L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空", return );
         cancel.value()->setVisible((buttons & BtnCancel) != 0);
     }
 }

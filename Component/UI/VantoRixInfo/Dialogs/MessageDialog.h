@@ -25,7 +25,7 @@ public:
     enum MessageDialogResult : int {
         ResultNotSet = 0, ///< no button decided (Escape, closing the window, ...)
         ResultCancel = 1, ///< "取消" was pressed
-        ResultOk = 2,     ///< "确定" was pressed
+        ResultOk = 2, ///< "确定" was pressed
     };
     Q_ENUM(MessageDialogResult)
 
