@@ -2,6 +2,7 @@
 
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -155,7 +156,7 @@ void LumoBulletin::Init()
     // bulletin fading out in a hidden host must not end the application.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    QGraphicsDropShadowEffect* pShadowEffect = new QGraphicsDropShadowEffect(this);
+    QGraphicsDropShadowEffect* pShadowEffect = new detail::ShadowEffect(this);
     VANTORIX_DEBUG_CHECK(pShadowEffect, L"pShadowEffect为空", return );
     pShadowEffect->setOffset(1.0, 1.0);
     pShadowEffect->setColor(QColor(QStringLiteral("#dbdbdb")));

@@ -3,6 +3,7 @@
 #include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -142,7 +143,7 @@ void LumoMessageDialog::Init()
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
 
-    auto* mainwidgetShadowEffect = new QGraphicsDropShadowEffect(pMainWidget);
+    QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
     mainwidgetShadowEffect->setOffset(0.0, 0.0);
     QColor shadowColor(136, 146, 160);
