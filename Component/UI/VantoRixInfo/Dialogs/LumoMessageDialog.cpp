@@ -2,6 +2,7 @@
 
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -300,7 +301,7 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    m_pLblMessageText->setText(QString::fromStdWString(text));
+    detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
