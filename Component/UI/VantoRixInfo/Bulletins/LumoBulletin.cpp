@@ -2,11 +2,8 @@
 
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
-<<<<<<< HEAD
 #include <VantoRixInfo/LabelText_p.h>
-=======
 #include <VantoRixInfo/ShadowEffect_p.h>
->>>>>>> main
 
 #include <QCloseEvent>
 #include <QColor>

@@ -3,11 +3,8 @@
 #include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
-<<<<<<< HEAD
 #include <VantoRixInfo/LabelText_p.h>
-=======
 #include <VantoRixInfo/ShadowEffect_p.h>
->>>>>>> main
 
 #include <QBoxLayout>
 #include <QColor>
