@@ -2,6 +2,7 @@
 
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -132,6 +133,8 @@ void LumoBulletin::Init()
     m_pLblProgress->hide();
     m_pLblProgress->setFixedWidth(160);
     m_pLblProgress->setMinimumHeight(12);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
+                                        m_pLblText, m_pLblProgress);
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -183,6 +186,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
     // Shown even when the picture fails to load; hidden, it takes no room in the row.
     m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
     return this;
 }
 
@@ -191,6 +195,7 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     m_pLblText->setText(QString::fromStdWString(message));
     ConfigGeometry();
+    detail::NoticeAccessibility::MessageChanged(this);
     return this;
 }
 
@@ -204,6 +209,7 @@ LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblProgress, L"this->m_pLblProgress 为空", return this);
     m_pLblProgress->setVisible(total > 0);
     m_pLblProgress->update();
+    detail::NoticeAccessibility::ProgressChanged(this, current, total);
     ConfigGeometry();
     return this;
 }

@@ -1,6 +1,7 @@
 #include "MessageDialog.h"
 
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <QFont>
 #include <QIcon>
@@ -37,6 +38,8 @@ void MessageDialog::Init()
     m_pLblMessage->setAlignment(Qt::AlignCenter);
     m_pLblMessage->setStyleSheet(QStringLiteral("QLabel{margin:8px;color:rgba(40,40,51,255);}"));
     SetCentralWidget(m_pLblMessage);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind, nullptr,
+                                        m_pLblMessage);
 
     AddBottomStretch(0);
 
@@ -125,6 +128,7 @@ void MessageDialog::SetMessage(QString text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
     m_pLblMessage->setText(text);
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void MessageDialog::SetButtons(int buttons)
