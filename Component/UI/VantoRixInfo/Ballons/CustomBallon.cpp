@@ -4,6 +4,7 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 
 #include <VantoRixElementUI/WidgetUtils.h>
 
@@ -92,7 +93,7 @@ CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
 CustomBallon* CustomBallon::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
-    m_pLblText->setText(QString::fromStdWString(message));
+    detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     detail::NoticeAccessibility::MessageChanged(this);
     adjustSize();
     AdjustPosition();

@@ -4,6 +4,8 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
+#include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -143,7 +145,7 @@ void LumoMessageDialog::Init()
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
 
-    auto* mainwidgetShadowEffect = new QGraphicsDropShadowEffect(pMainWidget);
+    QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
     mainwidgetShadowEffect->setOffset(0.0, 0.0);
     QColor shadowColor(136, 146, 160);
@@ -304,7 +306,7 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    m_pLblMessageText->setText(QString::fromStdWString(text));
+    detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
     detail::NoticeAccessibility::MessageChanged(this);
 }
 
