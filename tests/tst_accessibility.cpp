@@ -442,9 +442,10 @@ void AccessibilityTest::ctrlCCopiesPlainMessage()
         QTest::keySequence(focus ? focus : d, QKeySequence::Copy);
         whole = clipboard->text();
         // A part selected with the mouse is what is copied then.
+        // The message label: the one with text, other than the title bar's.
         QLabel* label = nullptr;
         for (QLabel* l : d->findChildren<QLabel*>()) {
-            if (l->text() == message)
+            if (!l->text().isEmpty() && l->objectName() != QLatin1String("TitleBarTitle"))
                 label = l;
         }
         if (label) {
