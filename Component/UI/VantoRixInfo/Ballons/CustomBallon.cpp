@@ -4,6 +4,7 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>
 
 #include <QBrush>
@@ -131,7 +132,7 @@ void CustomBallon::Init()
     if (m_pRootWidget)
         m_pRootWidget->installEventFilter(this);
 
-    setProperty("RIXShouldIgnoreRecordQWidget", QVariant(true));
+    detail::MarkIgnoredByRecorder(*this);
 
     QHBoxLayout* pLayout = new QHBoxLayout();
     VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );
