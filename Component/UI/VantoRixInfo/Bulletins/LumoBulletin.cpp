@@ -3,6 +3,7 @@
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QCloseEvent>
@@ -186,7 +187,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
 LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
-    m_pLblText->setText(QString::fromStdWString(message));
+    detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
     return this;
 }

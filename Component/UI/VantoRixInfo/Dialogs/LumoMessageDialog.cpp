@@ -4,6 +4,7 @@
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
@@ -299,7 +300,7 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    m_pLblMessageText->setText(QString::fromStdWString(text));
+    detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)

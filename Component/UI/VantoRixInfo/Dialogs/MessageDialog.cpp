@@ -2,6 +2,7 @@
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 
 #include <QIcon>
 #include <QLabel>
@@ -121,7 +122,7 @@ void MessageDialog::OnOk()
 void MessageDialog::SetMessage(QString text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
-    m_pLblMessage->setText(text);
+    detail::SetLabelText(*m_pLblMessage, text);
 }
 
 void MessageDialog::SetButtons(int buttons)
