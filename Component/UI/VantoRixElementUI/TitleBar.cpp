@@ -1,6 +1,7 @@
 #include "TitleBar.h"
 
 #include "QtCompat_p.h"
+#include "WidgetLook_p.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,10 +33,7 @@ TitleBar::TitleBar(QWidget* parent)
 
     m_pLblTitle = new QLabel(this);
     m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
-    QFont font = m_pLblTitle->font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(12);
-    m_pLblTitle->setFont(font);
+    detail::ApplyTextFont(*m_pLblTitle);
     m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A window title is plain text wherever the window system shows it; as rich text
     // a title could make the label read files.

@@ -6,6 +6,7 @@
 #include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>
 
 #include <QBrush>
@@ -135,7 +136,7 @@ void CustomBallon::Init()
     if (m_pRootWidget)
         m_pRootWidget->installEventFilter(this);
 
-    setProperty("RIXShouldIgnoreRecordQWidget", QVariant(true));
+    detail::MarkIgnoredByRecorder(*this);
 
     QHBoxLayout* pLayout = new QHBoxLayout();
     VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );

@@ -1,6 +1,7 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <VantoRixElementUI/QtCompat_p.h>
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
@@ -11,7 +12,6 @@
 #include <QColor>
 #include <QCursor>
 #include <QEvent>
-#include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -125,7 +125,7 @@ void LumoMessageDialog::Init()
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground, true);
-    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    detail::MarkIgnoredByRecorder(*this);
 
     auto* pMainLayout = new QVBoxLayout;
     VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return );
@@ -176,10 +176,7 @@ void LumoMessageDialog::Init()
 
     m_pLblMessageText = new QLabel(pMainWidget);
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    QFont textFont = m_pLblMessageText->font();
-    textFont.setFamily(QStringLiteral("Microsoft YaHei"));
-    textFont.setPixelSize(12);
-    m_pLblMessageText->setFont(textFont);
+    detail::ApplyTextFont(*m_pLblMessageText);
     m_pLblMessageText->setWordWrap(true);
     m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
