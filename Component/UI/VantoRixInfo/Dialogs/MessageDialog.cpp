@@ -2,8 +2,8 @@
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
-#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <QIcon>
 #include <QLabel>
