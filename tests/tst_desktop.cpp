@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "XServerSupport.h"
 
+#include <VantoRixElementUI/TitleBar.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <QApplication>
@@ -19,7 +21,9 @@
 #include <cmath>
 #include <memory>
 
+using vantorix::BaseDialog;
 using vantorix::LumoMessageDialog;
+using vantorix::TitleBar;
 using Dlg = LumoMessageDialog;
 
 namespace {
@@ -35,6 +39,33 @@ QWidget* cardOf(QWidget* dialog)
                                        Qt::FindDirectChildrenOnly);
 }
 
+// Counts the mouse releases the application receives, whoever they go to.
+class ReleaseCounter : public QObject
+{
+public:
+    ReleaseCounter() { qApp->installEventFilter(this); }
+    ~ReleaseCounter() override { qApp->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Counted where the window system delivers it, once per release; the
+        // widgets it then goes to would count it once per receiver.
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+bool near(const QPoint& a, const QPoint& b)
+{
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
+}
+
 } // namespace
 
 class DesktopTest : public QObject
@@ -46,6 +77,8 @@ private slots:
     void init();
     void cleanup();
 
+    void dragMovesWindowByPointerTravel_data();
+    void dragMovesWindowByPointerTravel();
     void shadowMarginShowsTheBackdrop();
 
 private:
@@ -74,6 +107,74 @@ void DesktopTest::cleanup()
 {
     m_backdrop.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void DesktopTest::dragMovesWindowByPointerTravel_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("styled dialog, left on the card") << "styled" << 1 << true;
+    QTest::newRow("styled dialog, right on the card") << "styled" << 3 << false;
+    QTest::newRow("title bar, left") << "titlebar" << 1 << true;
+    QTest::newRow("title bar, right") << "titlebar" << 3 << false;
+}
+
+void DesktopTest::dragMovesWindowByPointerTravel()
+{
+    QFETCH(QString, window);
+    QFETCH(int, button);
+    QFETCH(bool, moves);
+
+    QPointer<QWidget> dialog;
+    QPoint grip; // in the dialog
+    if (window == QLatin1String("styled")) {
+        LumoMessageDialog* styled = Dlg::Get(m_backdrop.get());
+        QVERIFY(styled);
+        dialog = styled;
+        styled->move(500, 300);
+        QVERIFY(xserver::ShowAndSettle(styled));
+        // On the card, left of the icon: no child takes the press.
+        grip = cardOf(styled)->geometry().topLeft() + QPoint(6, 6);
+    } else {
+        auto* frame = new BaseDialog(m_backdrop.get());
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        dialog = frame;
+        frame->move(500, 300);
+        QVERIFY(xserver::ShowAndSettle(frame));
+        auto* bar = frame->findChild<TitleBar*>();
+        QVERIFY(bar);
+        grip = bar->mapTo(frame, QPoint(bar->width() / 3, bar->height() / 2));
+    }
+    if (window == QLatin1String("styled"))
+        QCOMPARE(dialog->childAt(grip), cardOf(dialog));
+
+    // Several drags one after the other: a fault that shows only now and then
+    // (the window manager's move loop starting from a wrong point) shows here.
+    const QPoint travels[] = {QPoint(20, 10), QPoint(-35, 25), QPoint(60, -30)};
+    ReleaseCounter releases;
+    for (const QPoint& travel : travels) {
+        const QPoint start = xserver::WindowGeometry(dialog).topLeft();
+        const int releasesBefore = releases.count();
+        QVERIFY(xserver::Drag(start + grip, travel, button));
+        QTRY_VERIFY(releases.count() > releasesBefore);
+        const QPoint expected = moves ? start + travel : start;
+        QTRY_VERIFY2_WITH_TIMEOUT(near(xserver::WindowGeometry(dialog).topLeft(), expected),
+                                  qPrintable(QStringLiteral("window at (%1,%2), expected (%3,%4)")
+                                                 .arg(xserver::WindowGeometry(dialog).x())
+                                                 .arg(xserver::WindowGeometry(dialog).y())
+                                                 .arg(expected.x())
+                                                 .arg(expected.y())),
+                                  2000);
+        QVERIFY(xserver::Settled(dialog));
+        if (moves) {
+            // The grip point is still under the pointer.
+            QVERIFY(near(xserver::PointerPos() - xserver::WindowGeometry(dialog).topLeft(), grip));
+        }
+    }
+    dialog->close();
+    if (window == QLatin1String("styled"))
+        dialog->deleteLater();
 }
 
 void DesktopTest::shadowMarginShowsTheBackdrop()

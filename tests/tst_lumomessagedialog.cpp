@@ -823,7 +823,8 @@ void LumoMessageDialogTest::dragFollowsTheMouse_data()
     QTest::addColumn<int>("buttonValue");
     QTest::addColumn<bool>("moves");
     QTest::newRow("left on the card") << "card" << int(Qt::LeftButton) << true;
-    QTest::newRow("right on the card") << "card" << int(Qt::RightButton) << true;
+    QTest::newRow("right on the card") << "card" << int(Qt::RightButton) << false;
+    QTest::newRow("middle on the card") << "card" << int(Qt::MiddleButton) << false;
     QTest::newRow("left in the margin") << "margin" << int(Qt::LeftButton) << true;
     QTest::newRow("left on the message") << "message" << int(Qt::LeftButton) << true;
     QTest::newRow("left on a button") << "button" << int(Qt::LeftButton) << false;

@@ -1,6 +1,5 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
-#include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 
@@ -17,7 +16,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
-#include <QWindow>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -346,8 +344,10 @@ void LumoMessageDialog::Resume()
 
 void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button moves the window; the others are left to the host.
+    const bool left = event && event->button() == Qt::LeftButton;
 #ifdef Q_OS_WIN
-    if (::ReleaseCapture()) {
+    if (left && ::ReleaseCapture()) {
         QWidget* pWindow = window();
         VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
         // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
@@ -358,16 +358,8 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 #else
     QWidget* pWindow = window();
     VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-    if (pWindow->isWindow() && event) {
-        QWindow* handle = pWindow->windowHandle();
-        // Platforms without an interactive move (offscreen, X11 without a window
-        // manager) decline; the window then follows the mouse until release.
-        if (!handle || !handle->startSystemMove()) {
-            m_bManualMove = true;
-            m_ptMovePressGlobal = qtcompat::GlobalPos(event);
-            m_ptMoveWindowOrigin = pWindow->pos();
-        }
-    }
+    if (left && pWindow->isWindow())
+        m_windowDragger.Press(this, event);
 #endif
     VANTORIX_DEBUG_CHECK(event, L"event为空", return );
     event->ignore();
@@ -375,24 +367,16 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 
 void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bManualMove && event) {
-        if (event->buttons() == Qt::NoButton) {
-            // The release went elsewhere; stop following.
-            m_bManualMove = false;
-        } else {
-            window()->move(m_ptMoveWindowOrigin
-                           + (qtcompat::GlobalPos(event) - m_ptMovePressGlobal));
-            event->accept();
-            return;
-        }
+    if (m_windowDragger.Move(event)) {
+        event->accept();
+        return;
     }
     QDialog::mouseMoveEvent(event);
 }
 
 void LumoMessageDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_bManualMove && event && event->buttons() == Qt::NoButton)
-        m_bManualMove = false;
+    m_windowDragger.Release(event);
     QDialog::mouseReleaseEvent(event);
 }
 
