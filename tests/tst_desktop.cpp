@@ -8,6 +8,7 @@
 #include <VantoRixElementUI/TitleBar.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 #include <QApplication>
 #include <QColor>
@@ -23,6 +24,7 @@
 
 using vantorix::BaseDialog;
 using vantorix::LumoMessageDialog;
+using vantorix::MessageDialog;
 using vantorix::TitleBar;
 using Dlg = LumoMessageDialog;
 
@@ -61,6 +63,27 @@ private:
     int m_count = 0;
 };
 
+// Runs one modal Show() and types @p keys into the dialog once it has the keyboard
+// focus. Returns what Show() returned; the driver's fallback ends a run the keys
+// did not end, and @p ended tells whether they did.
+template <class ShowCall>
+int showAndType(ShowCall show, const QStringList& keys, bool* ended, QString* focused)
+{
+    ModalRun run([keys, focused](QDialog* d) {
+        // Without a window manager nobody hands out the focus; the host would.
+        if (!xserver::HasWindowManager())
+            d->activateWindow();
+        if (!QTest::qWaitFor([d] { return d->isActiveWindow(); }, 3000))
+            return;
+        if (QWidget* widget = QApplication::focusWidget())
+            *focused = widget->objectName();
+        xserver::Keys(keys);
+    });
+    const int result = show();
+    *ended = run.acted() && !run.timedOut();
+    return result;
+}
+
 bool near(const QPoint& a, const QPoint& b)
 {
     return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
@@ -80,6 +103,8 @@ private slots:
     void dragMovesWindowByPointerTravel_data();
     void dragMovesWindowByPointerTravel();
     void shadowMarginShowsTheBackdrop();
+    void enterAnswersTheSameButtonOnEveryShow_data();
+    void enterAnswersTheSameButtonOnEveryShow();
 
 private:
     std::unique_ptr<QWidget> m_backdrop;
@@ -232,6 +257,79 @@ void DesktopTest::shadowMarginShowsTheBackdrop()
     QCOMPARE(checked, window.width() * window.height() - card.width() * card.height());
     dialog->hide();
     dialog->deleteLater();
+}
+
+void DesktopTest::enterAnswersTheSameButtonOnEveryShow_data()
+{
+    QTest::addColumn<bool>("styled");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("primaryResult");
+    QTest::addColumn<QString>("primaryName");
+    QTest::newRow("simple, OK and Cancel")
+        << false << int(MessageDialog::BtnOk | MessageDialog::BtnCancel)
+        << int(MessageDialog::ResultOk) << "OkButton";
+    QTest::newRow("simple, Cancel alone") << false << int(MessageDialog::BtnCancel)
+                                          << int(MessageDialog::ResultCancel) << "CancelButton";
+    QTest::newRow("styled, OK and Cancel")
+        << true << int(Dlg::BtnOk | Dlg::BtnCancel) << int(Dlg::ResultOk) << "ButtonOk";
+    QTest::newRow("styled, Yes and No")
+        << true << int(Dlg::BtnYes | Dlg::BtnNo) << int(Dlg::ResultYes) << "ButtonYes";
+    QTest::newRow("styled, all five") << true << 31 << int(Dlg::ResultOk) << "ButtonOk";
+    QTest::newRow("styled, No and Cancel")
+        << true << int(Dlg::BtnNo | Dlg::BtnCancel) << int(Dlg::ResultNo) << "ButtonNo";
+}
+
+void DesktopTest::enterAnswersTheSameButtonOnEveryShow()
+{
+    if (!xserver::HasWindowManager())
+        QSKIP("without a window manager nothing hands a new window the keyboard focus");
+    QFETCH(bool, styled);
+    QFETCH(int, buttons);
+    QFETCH(int, primaryResult);
+    QFETCH(QString, primaryName);
+
+    // One instance for all runs, as a host gets it: the focus a run leaves behind
+    // must not decide the next run's Enter.
+    QPointer<LumoMessageDialog> lumo = styled ? Dlg::Get(m_backdrop.get()) : nullptr;
+    auto show = [&]() -> int {
+        if (styled)
+            return lumo ? int(lumo->Show(L"继续吗？", Dlg::Info, buttons)) : -1;
+        return int(MessageDialog::Show(m_backdrop.get(), QStringLiteral("问题"),
+                                       QStringLiteral("继续吗？"), buttons));
+    };
+    struct Step
+    {
+        QStringList keys;
+        int expected; // -1: any button, as long as one answers
+    };
+    const Step steps[] = {
+        {{QStringLiteral("Return")}, primaryResult},
+        {{QStringLiteral("Tab"), QStringLiteral("Return")}, -1},
+        {{QStringLiteral("KP_Enter")}, primaryResult},
+        {{QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Escape")}, 0},
+        {{QStringLiteral("Return")}, primaryResult},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        bool ended = false;
+        QString focused;
+        const int result = showAndType(show, step.keys, &ended, &focused);
+        // As a user's next question comes: once the main window has the focus back.
+        // (A dialog shown again within moments of the key that closed it may not
+        // be activated by Qt at all, a plain QDialog alike.)
+        QTRY_VERIFY(m_backdrop->isActiveWindow());
+        const QByteArray where = QByteArray("run ") + QByteArray::number(index++) + " ("
+                                 + step.keys.join(QLatin1Char(' ')).toUtf8() + ")";
+        QVERIFY2(ended, where.constData());
+        QVERIFY2(focused == primaryName, (where + ": started on " + focused.toUtf8()).constData());
+        if (step.expected >= 0)
+            QVERIFY2(result == step.expected,
+                     (where + ": answered " + QByteArray::number(result)).constData());
+        else
+            QVERIFY2(result != 0, (where + ": no answer").constData());
+    }
+    if (lumo)
+        lumo->deleteLater();
 }
 
 QTEST_MAIN(DesktopTest)

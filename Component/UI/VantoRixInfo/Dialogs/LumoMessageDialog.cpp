@@ -1,6 +1,7 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 
 #include <QBoxLayout>
@@ -90,6 +91,22 @@ const ButtonEntry kApplyOrder[] = {
     {Dlg::BtnNo, L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
     {Dlg::BtnJump, L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
 };
+
+// As a message box does with its default button: every Show starts on the same
+// button, the accented one of the run (OK, else Yes, else Skip; No, else Cancel when
+// none is shown), so Enter always answers alike, whatever was focused before.
+void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButton>>& buttons)
+{
+    for (const Dlg::MessageDialogButton flag :
+         {Dlg::BtnOk, Dlg::BtnYes, Dlg::BtnJump, Dlg::BtnNo, Dlg::BtnCancel}) {
+        QPushButton* primary = buttons.value(flag);
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
 
 bool IsSingleButton(int buttons)
 {
@@ -211,6 +228,10 @@ void LumoMessageDialog::Init()
         // and parse that sheet again, so setting it first would parse it twice.
         button->setStyleSheet(QLatin1String(entry.styleSheet));
     }
+
+    auto* focusMark = new detail::FocusMark(pMainWidget);
+    for (const QPointer<QPushButton>& button : qAsConst(m_mpButtons))
+        focusMark->Watch(button);
 }
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -264,6 +285,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
+    FocusPrimaryButton(m_mpButtons);
     // An earlier run's answer must not come back from a run no button ends.
     m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
