@@ -2,9 +2,10 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
+#include <VantoRixElementUI/WindowDragger.h>
+
 #include <QDialog>
 #include <QMap>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -87,8 +88,10 @@ public:
      * ResultNotSet when the run ends by Esc or a close request (each run starts
      * without a result) or when the dialog was destroyed during the run.
      *
-     * When exactly one button is shown, it takes a plain white look, which it
-     * keeps for later runs of the same instance.
+     * The run starts with the focus on its primary button, the default one that
+     * Enter and Return press: OK when shown, else Yes, else Skip, else No, else
+     * Cancel. When exactly one button is shown, it takes a plain white look, which
+     * it keeps for later runs of the same instance.
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);
@@ -105,9 +108,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
-    /// Starts moving the window; the event is marked ignored.
+    /// A left press starts moving the window; the event is marked ignored.
     void mousePressEvent(QMouseEvent* event) override;
-    /// Follows the mouse while a move runs without help from the window system.
+    /// Moves the window with the pointer while a move runs.
     void mouseMoveEvent(QMouseEvent* event) override;
     /// Ends such a move.
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -129,10 +132,7 @@ private:
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
 
-    // State of a window move that the window system declined to run.
-    bool m_bManualMove = false;
-    QPoint m_ptMovePressGlobal;
-    QPoint m_ptMoveWindowOrigin;
+    WindowDragger m_windowDragger;
 
     static QPointer<LumoMessageDialog> s_pInstance;
     static QPointer<QWidget> s_pDefaultParent;
