@@ -4,6 +4,7 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QCloseEvent>
@@ -130,6 +131,8 @@ void LumoBulletin::Init()
     m_pLblProgress->hide();
     m_pLblProgress->setFixedWidth(160);
     m_pLblProgress->setMinimumHeight(12);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
+                                        m_pLblText, m_pLblProgress);
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -181,6 +184,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
     // Shown even when the picture fails to load; hidden, it takes no room in the row.
     m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
     return this;
 }
 
@@ -189,6 +193,7 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
+    detail::NoticeAccessibility::MessageChanged(this);
     return this;
 }
 
@@ -202,6 +207,7 @@ LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblProgress, L"this->m_pLblProgress 为空", return this);
     m_pLblProgress->setVisible(total > 0);
     m_pLblProgress->update();
+    detail::NoticeAccessibility::ProgressChanged(this, current, total);
     ConfigGeometry();
     return this;
 }

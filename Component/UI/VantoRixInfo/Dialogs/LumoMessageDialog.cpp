@@ -5,6 +5,7 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
@@ -182,6 +183,8 @@ void LumoMessageDialog::Init()
     m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
     pMessageLayout->addWidget(m_pLblMessageText, 0);
     pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind,
+                                        m_pLblMessageIcon, m_pLblMessageText);
 
     auto* pButtonsLayout = new QHBoxLayout;
     VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return );
@@ -301,6 +304,7 @@ void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
     detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
@@ -309,6 +313,7 @@ void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
     VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     // The label stays visible even when emptied, so the text keeps its indent.
     detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblMessageIcon, icon);
 }
 
 void LumoMessageDialog::SetMessageButtons(const int& buttons)

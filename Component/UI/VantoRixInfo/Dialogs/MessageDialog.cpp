@@ -3,6 +3,7 @@
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <QIcon>
 #include <QLabel>
@@ -35,6 +36,8 @@ void MessageDialog::Init()
     m_pLblMessage->setAlignment(Qt::AlignCenter);
     m_pLblMessage->setStyleSheet(QStringLiteral("QLabel{margin:8px;color:rgba(40,40,51,255);}"));
     SetCentralWidget(m_pLblMessage);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind, nullptr,
+                                        m_pLblMessage);
 
     AddBottomStretch(0);
 
@@ -123,6 +126,7 @@ void MessageDialog::SetMessage(QString text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
     detail::SetLabelText(*m_pLblMessage, text);
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void MessageDialog::SetButtons(int buttons)
