@@ -1,6 +1,8 @@
 #include "MessageDialog.h"
 
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/DialogSizing_p.h>
+#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 
 #include <QFont>
 #include <QIcon>
@@ -99,6 +101,11 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     dialog->setWindowTitle(title);
     dialog->SetMessage(text);
     dialog->SetButtons(buttons);
+    // A message larger than the screen scrolls; the buttons stay in view.
+    MessageDialog* const fitted = dialog;
+    detail::FitToContent(*fitted, QSize(), [fitted] {
+        return fitted->m_pLblMessage && detail::MessageScrollArea::Wrap(*fitted->m_pLblMessage);
+    });
     dialog->setModal(true);
     dialog->exec();
 
