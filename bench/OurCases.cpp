@@ -1,6 +1,4 @@
-// Our widgets, each driven the way a host drives it. A family that is not in the
-// tree yet is left out (bench/CMakeLists.txt looks for the headers), so the
-// benchmarks build at every step.
+// Our widgets, each driven the way a host drives it.
 
 #include "Harness.h"
 #include "Table.h"
@@ -13,19 +11,11 @@
 
 #include <algorithm>
 
-#ifdef VBENCH_HAVE_LUMO_DIALOG
-#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#endif
-#ifdef VBENCH_HAVE_SPINE
-#include <VantoRixInfo/Dialogs/BaseDialog.h>
-#include <VantoRixInfo/Dialogs/MessageDialog.h>
-#endif
-#ifdef VBENCH_HAVE_BULLETIN
-#include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#endif
-#ifdef VBENCH_HAVE_BALLON
 #include <VantoRixInfo/Ballons/CustomBallon.h>
-#endif
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 namespace vbench {
 
@@ -41,34 +31,89 @@ template <class T> void benchmark_DoNotOptimize(T&& value)
 
 namespace {
 
-#ifdef VBENCH_HAVE_LUMO_DIALOG
-
 using vantorix::LumoMessageDialog;
 
 const char* const kLumoDialogClass = "vantorix::LumoMessageDialog";
 
-void AskStyledQuestion(QWidget* parent)
+QWidget* CardOf(QWidget* dialog)
+{
+    return dialog->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+}
+
+/// One styled question; @p before draws the card with Qt's own shadow, as today.
+void AskStyledQuestion(QWidget* parent, const std::wstring& text = kMessage, bool before = false)
 {
     LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    if (before)
+        UseQtsShadow(CardOf(dialog));
     dialog
         ->SetButtonText({{LumoMessageDialog::BtnOk, QStringLiteral("确定")},
                          {LumoMessageDialog::BtnCancel, QStringLiteral("取消")}})
-        ->Show(kMessage, LumoMessageDialog::Info,
+        ->Show(text, LumoMessageDialog::Info,
                LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+}
+
+void DropStyledDialogs()
+{
+    PaintProbe::Instance().StopEndingModals();
+    for (auto* dialog : Host::Window()->findChildren<LumoMessageDialog*>())
+        dialog->deleteLater();
+    PumpOnce();
+}
+
+/// A styled dialog left open (not modal) after one run, for the repaint case.
+QPointer<LumoMessageDialog> g_openDialog;
+
+void OpenStyledDialog(bool before)
+{
+    PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass);
+    AskStyledQuestion(Host::Window(), kMessage, before);
+    PaintProbe::Instance().StopEndingModals();
+    g_openDialog = Host::Window()->findChildren<LumoMessageDialog*>().last();
+    ShowAndPaint(g_openDialog);
+}
+
+/// One repaint of the OK button, as a hover or a press causes: the card's effect
+/// draws the whole card again.
+void RepaintStyledButton()
+{
+    auto* button = g_openDialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+    if (!button)
+        qFatal("vantorix_bench: no ButtonOk");
+    PaintProbe::Instance().Watch(button);
+    button->update();
+    PumpUntil([] { return PaintProbe::Instance().WatchedPainted(); }, "the button's repaint");
 }
 
 void RegisterStyledQuestion()
 {
+    struct Variant
+    {
+        const char* id;
+        const std::wstring* text;
+        bool before;
+        bool settled;
+    };
+    static const Variant variants[] = {
+        {"styled/ours", &kMessage, false, false},
+        {"styled/before", &kMessage, true, false},
+        {"styled-long/ours", &kLongMessage, false, false},
+        {"styled-long/before", &kLongMessage, true, false},
+        {"styled-settled/ours", &kMessage, false, true},
+        {"styled-long-settled/ours", &kLongMessage, false, true},
+    };
     // Each Get schedules the previous instance for deletion, so one iteration
     // builds one dialog and deletes the one before it.
-    AddCase({"styled/ours", [](Clock&) { AskStyledQuestion(Host::Window()); },
-             [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
-             [] {
-                 PaintProbe::Instance().StopEndingModals();
-                 for (auto* dialog : Host::Window()->findChildren<LumoMessageDialog*>())
-                     dialog->deleteLater();
-                 PumpOnce();
-             }});
+    for (const Variant& v : variants) {
+        AddCase({v.id,
+                 [&v](Clock&) {
+                     AskStyledQuestion(Host::Window(), *v.text, v.before);
+                     if (v.settled)
+                         Settle();
+                 },
+                 [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
+                 &DropStyledDialogs});
+    }
     // Only the newest instance is alive by design: weigh that one, under a parent
     // of its own whose deletion takes the dialog along.
     AddHeapCase({"styled/ours", [] {
@@ -78,11 +123,12 @@ void RegisterStyledQuestion()
                          delete parent;
                      });
                  }});
+
+    AddCase({"hover/ours", [](Clock&) { RepaintStyledButton(); }, [] { OpenStyledDialog(false); },
+             [] { DeleteWindow(g_openDialog); }});
+    AddCase({"hover/before", [](Clock&) { RepaintStyledButton(); }, [] { OpenStyledDialog(true); },
+             [] { DeleteWindow(g_openDialog); }});
 }
-
-#endif
-
-#ifdef VBENCH_HAVE_SPINE
 
 using vantorix::BaseDialog;
 using vantorix::MessageDialog;
@@ -136,10 +182,6 @@ void RegisterSpine()
         {"shell/ours", [] { return MeasureHeap(1000, &MakeShell, [](QWidget* w) { delete w; }); }});
 }
 
-#endif
-
-#ifdef VBENCH_HAVE_BULLETIN
-
 using vantorix::LumoBulletin;
 
 // The delay a host typically gives; every measured bulletin is closed long before.
@@ -154,10 +196,13 @@ LumoBulletin* NewestBulletin()
     return children.isEmpty() ? nullptr : qobject_cast<LumoBulletin*>(children.last());
 }
 
-QWidget* ShowBulletin(int delay)
+QWidget* ShowBulletin(int delay, bool before = false)
 {
     LumoBulletin::SingleShot(kMessage, LumoBulletin::Info, delay, Host::Window());
     LumoBulletin* bulletin = NewestBulletin();
+    // Not painted yet: the swap comes before its first frame.
+    if (before)
+        UseQtsShadow(bulletin);
     // A child is painted by the next pass of the event loop, never inside show().
     PaintProbe::Instance().Watch(bulletin);
     return bulletin;
@@ -232,19 +277,24 @@ struct FadingBulletins
 
 void RegisterBulletin()
 {
-    AddCase({"notice/ours",
-             [](Clock&) {
-                 QWidget* bulletin = ShowBulletin(kBulletinDelay);
-                 AwaitWatchedFrame();
-                 CloseBulletin(bulletin);
-             },
-             {},
-             {}});
-    AddHeapCase({"notice/ours", [] {
-                     return MeasureHeap(
-                         1000, [] { return ShowBulletin(kBulletinHour); },
-                         [](QWidget* w) { w->close(); });
-                 }});
+    for (const bool before : {false, true}) {
+        const char* id = before ? "notice/before" : "notice/ours";
+        AddCase({id,
+                 [before](Clock&) {
+                     QWidget* bulletin = ShowBulletin(kBulletinDelay, before);
+                     AwaitWatchedFrame();
+                     CloseBulletin(bulletin);
+                 },
+                 {},
+                 {}});
+        // 100 alive: far from the 10 MB cap of Qt's pixmap cache, where Qt's effect
+        // keeps a picture of each bulletin, so that share is counted in full.
+        AddHeapCase({id, [before] {
+                         return MeasureHeap(
+                             100, [before] { return ShowBulletin(kBulletinHour, before); },
+                             [](QWidget* w) { w->close(); });
+                     }});
+    }
 
     static FadingBulletins fading;
     AddCase({"fade/ours", [](Clock&) { fading.Frame(); }, [] { fading.Build(1); },
@@ -278,10 +328,6 @@ void RegisterBulletin()
         seriesSize = 0;
     });
 }
-
-#endif
-
-#ifdef VBENCH_HAVE_BALLON
 
 using vantorix::CustomBallon;
 
@@ -422,24 +468,14 @@ void RegisterBalloon()
     SetGroupCleanup("balloon-series", [] { set.Clear(); });
 }
 
-#endif
-
 } // namespace
 
 void RegisterOurCases()
 {
-#ifdef VBENCH_HAVE_LUMO_DIALOG
     RegisterStyledQuestion();
-#endif
-#ifdef VBENCH_HAVE_SPINE
     RegisterSpine();
-#endif
-#ifdef VBENCH_HAVE_BULLETIN
     RegisterBulletin();
-#endif
-#ifdef VBENCH_HAVE_BALLON
     RegisterBalloon();
-#endif
 }
 
 } // namespace vbench

@@ -1,9 +1,11 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
+#include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -143,7 +145,7 @@ void LumoMessageDialog::Init()
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
 
-    auto* mainwidgetShadowEffect = new QGraphicsDropShadowEffect(pMainWidget);
+    QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
     mainwidgetShadowEffect->setOffset(0.0, 0.0);
     QColor shadowColor(136, 146, 160);
@@ -235,7 +237,7 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
 void LumoMessageDialog::paintEvent(QPaintEvent* event)
 {
     QStyleOption option(1, QStyleOption::SO_Default);
-    option.init(this);
+    option.initFrom(this);
     QPainter painter(this);
     VANTORIX_DEBUG_CHECK(style(), L"style()为空", return );
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
@@ -268,6 +270,8 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
     detail::FitToContent(*this, m_szFixed, [this] { return MakeMessageScrollable(); });
+    // An earlier run's answer must not come back from a run no button ends.
+    m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
     // nested event loop runs; nothing of it may be read afterwards.
     const QPointer<LumoMessageDialog> self(this);
@@ -364,19 +368,19 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
         VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
         // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
         // returns once the user lets go of the mouse.
-        if (pWindow->isTopLevel())
+        if (pWindow->isWindow())
             ::SendMessageW(reinterpret_cast<HWND>(pWindow->winId()), WM_SYSCOMMAND, 0xF012, 0);
     }
 #else
     QWidget* pWindow = window();
     VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-    if (pWindow->isTopLevel() && event) {
+    if (pWindow->isWindow() && event) {
         QWindow* handle = pWindow->windowHandle();
         // Platforms without an interactive move (offscreen, X11 without a window
         // manager) decline; the window then follows the mouse until release.
         if (!handle || !handle->startSystemMove()) {
             m_bManualMove = true;
-            m_ptMovePressGlobal = event->globalPos();
+            m_ptMovePressGlobal = qtcompat::GlobalPos(event);
             m_ptMoveWindowOrigin = pWindow->pos();
         }
     }
@@ -392,7 +396,8 @@ void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
             // The release went elsewhere; stop following.
             m_bManualMove = false;
         } else {
-            window()->move(m_ptMoveWindowOrigin + (event->globalPos() - m_ptMovePressGlobal));
+            window()->move(m_ptMoveWindowOrigin
+                           + (qtcompat::GlobalPos(event) - m_ptMovePressGlobal));
             event->accept();
             return;
         }

@@ -84,10 +84,9 @@ public:
     /**
      * Shows @p text with @p icon and the buttons whose bits are set in @p buttons
      * (other bits are ignored; 0 shows no button), and runs the dialog
-     * application-modally. Returns the result of the button clicked; when the
-     * run ends by Esc or a close request, the result recorded before (ResultNotSet
-     * on an instance fresh from Get()). Returns ResultNotSet when the dialog was
-     * destroyed during the run.
+     * application-modally. Returns the result of the button clicked, or
+     * ResultNotSet when the run ends by Esc or a close request (each run starts
+     * without a result) or when the dialog was destroyed during the run.
      *
      * When exactly one button is shown, it takes a plain white look, which it
      * keeps for later runs of the same instance.
