@@ -1148,13 +1148,11 @@ void HostMistakesTest::dialogsStayWithinTheScreen()
         if (fixed.height() > 0)
             QVERIFY(dialog->maximumHeight() <= screen.height());
         whenModal([&](QWidget* w) { return w == dialog; }, check);
-        armFallback();
         QCOMPARE(dialog->Show(text.toStdWString(), LumoMessageDialog::Info,
                               LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel),
                  LumoMessageDialog::ResultOk);
     } else {
         whenModal(simpleDialogOf(m_parent), check);
-        armFallback();
         QCOMPARE(MessageDialog::Show(m_parent, QStringLiteral("t"), text,
                                      MessageDialog::BtnOk | MessageDialog::BtnCancel),
                  MessageDialog::ResultOk);
