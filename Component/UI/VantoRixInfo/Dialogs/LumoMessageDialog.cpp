@@ -1,17 +1,19 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <VantoRixElementUI/QtCompat_p.h>
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
 #include <QCursor>
 #include <QEvent>
-#include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -125,7 +127,7 @@ void LumoMessageDialog::Init()
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground, true);
-    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    detail::MarkIgnoredByRecorder(*this);
 
     auto* pMainLayout = new QVBoxLayout;
     VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return );
@@ -176,16 +178,15 @@ void LumoMessageDialog::Init()
 
     m_pLblMessageText = new QLabel(pMainWidget);
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    QFont textFont = m_pLblMessageText->font();
-    textFont.setFamily(QStringLiteral("Microsoft YaHei"));
-    textFont.setPixelSize(12);
-    m_pLblMessageText->setFont(textFont);
+    detail::ApplyTextFont(*m_pLblMessageText);
     m_pLblMessageText->setWordWrap(true);
     m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
     pMessageLayout->addWidget(m_pLblMessageText, 0);
     pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind,
+                                        m_pLblMessageIcon, m_pLblMessageText);
 
     auto* pButtonsLayout = new QHBoxLayout;
     VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return );
@@ -311,7 +312,8 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    m_pLblMessageText->setText(QString::fromStdWString(text));
+    detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
@@ -320,6 +322,7 @@ void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
     VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     // The label stays visible even when emptied, so the text keeps its indent.
     detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblMessageIcon, icon);
 }
 
 void LumoMessageDialog::SetMessageButtons(const int& buttons)
