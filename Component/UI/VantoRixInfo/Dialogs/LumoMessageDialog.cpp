@@ -6,8 +6,8 @@
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
-#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
