@@ -2,9 +2,10 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
+#include <VantoRixElementUI/WindowDragger.h>
+
 #include <QDialog>
 #include <QMap>
-#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -109,9 +110,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
-    /// Starts moving the window; the event is marked ignored.
+    /// A left press starts moving the window; the event is marked ignored.
     void mousePressEvent(QMouseEvent* event) override;
-    /// Follows the mouse while a move runs without help from the window system.
+    /// Moves the window with the pointer while a move runs.
     void mouseMoveEvent(QMouseEvent* event) override;
     /// Ends such a move.
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -137,10 +138,7 @@ private:
     // The size the host fixed; 0 leaves a dimension to the layout.
     QSize m_szFixed {0, 0};
 
-    // State of a window move that the window system declined to run.
-    bool m_bManualMove = false;
-    QPoint m_ptMovePressGlobal;
-    QPoint m_ptMoveWindowOrigin;
+    WindowDragger m_windowDragger;
 
     static QPointer<LumoMessageDialog> s_pInstance;
     static QPointer<QWidget> s_pDefaultParent;

@@ -4,6 +4,7 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
+#include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
 
@@ -73,6 +74,10 @@ void MessageDialog::Init()
     connect(btnOk, &QPushButton::clicked, this, &MessageDialog::OnOk);
     AddBottomButton(btnOk);
     m_mpButtons[BtnOk] = btnOk;
+
+    auto* focusMark = new detail::FocusMark(this);
+    focusMark->Watch(btnCancel);
+    focusMark->Watch(btnOk);
 }
 
 MessageDialog* MessageDialog::GetInstance(QWidget* parent)
@@ -107,6 +112,17 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     detail::FitToContent(*fitted, QSize(), [fitted] {
         return fitted->m_pLblMessage && detail::MessageScrollArea::Wrap(*fitted->m_pLblMessage);
     });
+    // As a message box does with its default button: every Show starts on the
+    // same button, the accented OK (Cancel when alone), so Enter always answers
+    // alike, whatever was focused in an earlier Show.
+    for (const MessageDialogButton flag : {BtnOk, BtnCancel}) {
+        QPushButton* primary = dialog->m_mpButtons.value(flag);
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     dialog->setModal(true);
     dialog->exec();
 
