@@ -88,8 +88,10 @@ public:
      * ResultNotSet when the run ends by Esc or a close request (each run starts
      * without a result) or when the dialog was destroyed during the run.
      *
-     * When exactly one button is shown, it takes a plain white look, which it
-     * keeps for later runs of the same instance.
+     * The run starts with the focus on its primary button, the default one that
+     * Enter and Return press: OK when shown, else Yes, else Skip, else No, else
+     * Cancel. When exactly one button is shown, it takes a plain white look, which
+     * it keeps for later runs of the same instance.
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);
