@@ -17,8 +17,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 namespace vantorix {
 
@@ -74,15 +72,6 @@ int FillWidth(int barWidth, int barHeight, int current, int total)
     if (fill >= static_cast<float>(widest))
         return widest;
     return static_cast<int>(fill);
-}
-
-/// Qt picks the precise timer below two seconds and a coarse one from there on;
-/// a negative delay would not fire at all.
-void StartDelay(int msec, QObject* context, std::function<void()> action)
-{
-    const int delay = std::max(msec, 0);
-    const Qt::TimerType type = delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer;
-    QTimer::singleShot(delay, type, context, std::move(action));
 }
 
 } // namespace
@@ -268,8 +257,18 @@ void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& i
 
 void LumoBulletin::CloseLater(const int& msec)
 {
-    // The bulletin is the timer's context: if it dies first, the timer is dropped.
-    StartDelay(msec, this, [this] { StartExit(); });
+    // A timer of the bulletin's own, not a free single-shot one: that would stay
+    // in the event dispatcher for its whole delay after the bulletin died.
+    auto* pTimer = new QTimer(this);
+    const int delay = std::max(msec, 0);
+    // Qt's rule for single-shot timers: precise below two seconds, coarse from there.
+    pTimer->setTimerType(delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+    pTimer->setSingleShot(true);
+    connect(pTimer, &QTimer::timeout, this, [this, pTimer] {
+        pTimer->deleteLater();
+        StartExit();
+    });
+    pTimer->start(delay);
 }
 
 void LumoBulletin::StartExit()
@@ -288,10 +287,17 @@ void LumoBulletin::StartExit()
     pExitAnimation->setDuration(500);
     pExitAnimation->setStartValue(1.0);
     pExitAnimation->setEndValue(0.0);
-    // The animation lives inside the bulletin, so it is a safe context for the capture.
+    // Queued: finished comes from inside the animation timer's tick, and a WillClose
+    // handler that opens a modal dialog there would stall every animation of the
+    // process until it ends. The animation lives inside the bulletin, so it is a
+    // safe context for the capture, and a later exit that replaces it drops the call.
     connect(
-        pExitAnimation, &QAbstractAnimation::finished, pExitAnimation, [this] { close(); },
-        Qt::DirectConnection);
+        pExitAnimation, &QAbstractAnimation::finished, pExitAnimation,
+        [this] {
+            if (!m_bClosed)
+                close();
+        },
+        Qt::QueuedConnection);
     pExitAnimation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
@@ -301,8 +307,11 @@ void LumoBulletin::closeEvent(QCloseEvent* event)
     // parent; Qt's close handling copes with that, the base call on a dead object not.
     const QPointer<LumoBulletin> alive(this);
     emit WillClose();
-    if (alive)
-        QWidget::closeEvent(event);
+    if (!alive)
+        return;
+    QWidget::closeEvent(event);
+    // A fade that ends before the deletion runs must not close it a second time.
+    m_bClosed = true;
 }
 
 } // namespace vantorix

@@ -86,7 +86,8 @@ public:
      * application-modally. Returns the result of the button clicked; when the
      * run ends by Esc or a close request, the result recorded before (ResultNotSet
      * on an instance fresh from Get()). Returns ResultNotSet when the dialog was
-     * destroyed during the run.
+     * destroyed during the run. A run ended by an event loop told to quit hides
+     * the dialog and returns the result recorded before.
      *
      * When exactly one button is shown, it takes a plain white look, which it
      * keeps for later runs of the same instance.

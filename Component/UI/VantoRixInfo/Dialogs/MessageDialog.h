@@ -40,7 +40,10 @@ public:
     /// Shows @p text under the window title @p title with the buttons named in
     /// @p buttons, application-modal, and returns once the dialog has ended.
     /// The window icon is cleared on every call. Returns ResultNotSet when no button
-    /// decided, also when the dialog was destroyed while it was showing.
+    /// decided, also when the dialog was destroyed while it was showing or the event
+    /// loop was told to quit (the dialog is then hidden). A call while the shared
+    /// dialog is still showing (for example from its finished() signal) is refused
+    /// through the debug check and returns ResultNotSet.
     static MessageDialogResult Show(QWidget* parent, QString title, QString text, int buttons);
 
 protected:
@@ -72,6 +75,7 @@ private:
     QPointer<QLabel> m_pLblMessage;
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
+    bool m_bShowing = false;
     static QPointer<MessageDialog> s_pInstance;
 };
 
