@@ -1,6 +1,4 @@
-// Our widgets, each driven the way a host drives it. A family that is not in the
-// tree yet is left out (bench/CMakeLists.txt looks for the headers), so the
-// benchmarks build at every step.
+// Our widgets, each driven the way a host drives it.
 
 #include "Harness.h"
 #include "Table.h"
@@ -13,19 +11,11 @@
 
 #include <algorithm>
 
-#ifdef VBENCH_HAVE_LUMO_DIALOG
-#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#endif
-#ifdef VBENCH_HAVE_SPINE
-#include <VantoRixInfo/Dialogs/BaseDialog.h>
-#include <VantoRixInfo/Dialogs/MessageDialog.h>
-#endif
-#ifdef VBENCH_HAVE_BULLETIN
-#include <VantoRixInfo/Bulletins/LumoBulletin.h>
-#endif
-#ifdef VBENCH_HAVE_BALLON
 #include <VantoRixInfo/Ballons/CustomBallon.h>
-#endif
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 namespace vbench {
 
@@ -40,8 +30,6 @@ template <class T> void benchmark_DoNotOptimize(T&& value)
 } // namespace
 
 namespace {
-
-#ifdef VBENCH_HAVE_LUMO_DIALOG
 
 using vantorix::LumoMessageDialog;
 
@@ -79,10 +67,6 @@ void RegisterStyledQuestion()
                      });
                  }});
 }
-
-#endif
-
-#ifdef VBENCH_HAVE_SPINE
 
 using vantorix::BaseDialog;
 using vantorix::MessageDialog;
@@ -135,10 +119,6 @@ void RegisterSpine()
     AddHeapCase(
         {"shell/ours", [] { return MeasureHeap(1000, &MakeShell, [](QWidget* w) { delete w; }); }});
 }
-
-#endif
-
-#ifdef VBENCH_HAVE_BULLETIN
 
 using vantorix::LumoBulletin;
 
@@ -279,10 +259,6 @@ void RegisterBulletin()
     });
 }
 
-#endif
-
-#ifdef VBENCH_HAVE_BALLON
-
 using vantorix::CustomBallon;
 
 QWidget* ShowBalloon()
@@ -422,24 +398,14 @@ void RegisterBalloon()
     SetGroupCleanup("balloon-series", [] { set.Clear(); });
 }
 
-#endif
-
 } // namespace
 
 void RegisterOurCases()
 {
-#ifdef VBENCH_HAVE_LUMO_DIALOG
     RegisterStyledQuestion();
-#endif
-#ifdef VBENCH_HAVE_SPINE
     RegisterSpine();
-#endif
-#ifdef VBENCH_HAVE_BULLETIN
     RegisterBulletin();
-#endif
-#ifdef VBENCH_HAVE_BALLON
     RegisterBalloon();
-#endif
 }
 
 } // namespace vbench

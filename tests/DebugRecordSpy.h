@@ -25,8 +25,13 @@ struct DebugRecord
 class DebugRecordSpy
 {
 public:
+    /// Only one spy at a time: a second one would be cut off when the first one goes
+    /// (it restores the handler from before it), so making one while another lives
+    /// ends the program.
     DebugRecordSpy()
     {
+        if (s_current)
+            qFatal("DebugRecordSpy: another spy is still installed; reset it first");
         s_current = this;
         m_previous = qInstallMessageHandler(&DebugRecordSpy::handle);
     }

@@ -114,12 +114,8 @@ void HostLifecycleTest::init()
 
 void HostLifecycleTest::cleanup()
 {
-    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
     m_parent.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::topLevelWidgets().isEmpty(), kTimeout);
-    QVERIFY2(unexpectedWarnings(*spy).isEmpty(), qPrintable(unexpectedWarnings(*spy).join('\n')));
-    QCOMPARE(spy->messages(), QStringList());
+    verifyNothingLeft(m_spy);
 }
 
 void HostLifecycleTest::willCloseHandlerMayOpenModalDialog()
@@ -384,9 +380,9 @@ void HostLifecycleTest::showFromFinishedHandlerOfSharedDialog()
     QVERIFY(innerRan);
     QCOMPARE(outer, MessageDialog::ResultOk);
     QCOMPARE(inner, MessageDialog::ResultNotSet);
-    QCOMPARE(m_spy->messages(), QStringList {QString::fromWCharArray(L"dialog正在显示")});
-    QCOMPARE(m_spy->records().value(0).function, QStringLiteral("vantorix::MessageDialog::Show"));
-    m_spy->clear();
+    expectOnlyRecord(*m_spy, QString::fromWCharArray(L"dialog正在显示"),
+                     QStringLiteral("vantorix::MessageDialog::Show"),
+                     QStringLiteral("Dialogs/MessageDialog.cpp"));
     QVERIFY(shared);
     QVERIFY(!shared->isVisible());
 
@@ -419,11 +415,9 @@ void HostLifecycleTest::centralWidgetThatContainsDialogIsRefused()
         offered = offered->parentWidget();
     dialog->SetCentralWidget(offered);
 
-    QCOMPARE(m_spy->messages(),
-             QStringList {QString::fromWCharArray(L"widget为对话框自身或其祖先")});
-    QCOMPARE(m_spy->records().value(0).function,
-             QStringLiteral("vantorix::BaseDialog::SetCentralWidget"));
-    m_spy->clear();
+    expectOnlyRecord(*m_spy, QString::fromWCharArray(L"widget为对话框自身或其祖先"),
+                     QStringLiteral("vantorix::BaseDialog::SetCentralWidget"),
+                     QStringLiteral("Dialogs/BaseDialog.cpp"));
     // Nothing changed: the old central widget stays, the tree is as it was.
     QCOMPARE(label->parentWidget(), dialog);
     QCOMPARE(dialog->parentWidget(), middle);

@@ -1,4 +1,4 @@
-#include "DebugRecordSpy.h"
+#include "TestSupport.h"
 
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
@@ -130,8 +130,8 @@ private slots:
 
     void clickRecordsResultAndAccepts_data();
     void clickRecordsResultAndAccepts();
-    void escapeOrCloseKeepsPreviousResult_data();
-    void escapeOrCloseKeepsPreviousResult();
+    void escapeOrCloseEndsWithoutResult_data();
+    void escapeOrCloseEndsWithoutResult();
     void visibleButtonsFollowTheMask_data();
     void visibleButtonsFollowTheMask();
     void singleButtonLookPersists();
@@ -155,7 +155,7 @@ private slots:
 private:
     using During = std::function<void(LumoMessageDialog*)>;
     // One modal Show(): `during` runs once the dialog is up and should end the
-    // run; a guard ends a run left open after a few seconds and flags it.
+    // run; the driver's fallback ends a run left open and flags it.
     Dlg::MessageDialogResult runShow(LumoMessageDialog* dialog, const std::wstring& text, int icon,
                                      int buttons, const During& during);
 
@@ -168,22 +168,11 @@ Dlg::MessageDialogResult LumoMessageDialogTest::runShow(LumoMessageDialog* dialo
                                                         const std::wstring& text, int icon,
                                                         int buttons, const During& during)
 {
-    QObject context;
-    const QPointer<LumoMessageDialog> guarded(dialog);
-    QTimer::singleShot(0, &context, [guarded, during] {
-        if (guarded && guarded->isVisible())
-            during(guarded);
-    });
-    QTimer::singleShot(5000, &context, [this] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            m_guardFired = true;
-            if (auto* dialogWidget = qobject_cast<QDialog*>(modal))
-                dialogWidget->reject();
-            else
-                modal->close();
-        }
-    });
-    return dialog->Show(text, Dlg::MessageDialogIcon(icon), buttons);
+    ModalRun run(ModalRun::on(dialog),
+                 [during](QDialog* d) { during(static_cast<LumoMessageDialog*>(d)); });
+    const auto result = dialog->Show(text, Dlg::MessageDialogIcon(icon), buttons);
+    m_guardFired = m_guardFired || run.timedOut();
+    return result;
 }
 
 void LumoMessageDialogTest::init()
@@ -197,27 +186,12 @@ void LumoMessageDialogTest::init()
 
 void LumoMessageDialogTest::cleanup()
 {
-    // Owned here so that the spy is uninstalled on every way out.
-    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
     Dlg::SetDefaultParent(nullptr);
     delete m_host;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Remove leftovers so that one failure does not spill into later tests.
-    QStringList leftovers;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        leftovers << QString::fromLatin1(w->metaObject()->className());
-        w->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
-    QVERIFY2(!m_guardFired, "a modal run had to be ended by the guard");
-    QVERIFY2(spy->records().isEmpty(), qPrintable(spy->messages().join(QLatin1Char('|'))));
-    QStringList unexpected = spy->otherWarnings();
-    // The offscreen platform cannot pass size limits on to a window system and
-    // says so whenever a shown window's layout sets them.
-    unexpected.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('|'))));
-    QCOMPARE(spy->malformed(), 0);
+    QStringList problems;
+    if (m_guardFired)
+        problems << QStringLiteral("a modal run had to be ended by the fallback");
+    verifyNothingLeft(m_spy, problems);
 }
 
 void LumoMessageDialogTest::buildsFramelessTranslucentWindow()
@@ -499,27 +473,32 @@ void LumoMessageDialogTest::clickRecordsResultAndAccepts()
     dialog->deleteLater();
 }
 
-void LumoMessageDialogTest::escapeOrCloseKeepsPreviousResult_data()
+void LumoMessageDialogTest::escapeOrCloseEndsWithoutResult_data()
 {
     QTest::addColumn<QString>("firstClick");
+    QTest::addColumn<int>("firstResult");
     QTest::addColumn<bool>("byEscape");
-    QTest::addColumn<int>("result");
-    QTest::newRow("Esc on a fresh instance") << QString() << true << int(Dlg::ResultNotSet);
-    QTest::newRow("close on a fresh instance") << QString() << false << int(Dlg::ResultNotSet);
-    QTest::newRow("Esc after 确定") << "ButtonOk" << true << int(Dlg::ResultOk);
-    QTest::newRow("close after 跳过") << "ButtonJump" << false << int(Dlg::ResultJump);
+    QTest::newRow("Esc on a fresh instance") << QString() << 0 << true;
+    QTest::newRow("close on a fresh instance") << QString() << 0 << false;
+    QTest::newRow("Esc after 确定") << "ButtonOk" << int(Dlg::ResultOk) << true;
+    QTest::newRow("Esc after 跳过") << "ButtonJump" << int(Dlg::ResultJump) << true;
+    QTest::newRow("close after 跳过") << "ButtonJump" << int(Dlg::ResultJump) << false;
+    QTest::newRow("close after 是") << "ButtonYes" << int(Dlg::ResultYes) << false;
 }
 
-void LumoMessageDialogTest::escapeOrCloseKeepsPreviousResult()
+// Each run starts without a result: an earlier run's answer never comes back from
+// a run that no button ended.
+void LumoMessageDialogTest::escapeOrCloseEndsWithoutResult()
 {
     QFETCH(QString, firstClick);
+    QFETCH(int, firstResult);
     QFETCH(bool, byEscape);
-    QFETCH(int, result);
     LumoMessageDialog* dialog = Dlg::Get(m_host);
     if (!firstClick.isEmpty()) {
-        runShow(dialog, L"第一次", Dlg::Info, 31, [&](LumoMessageDialog* d) {
+        const auto first = runShow(dialog, L"第一次", Dlg::Info, 31, [&](LumoMessageDialog* d) {
             QTest::mouseClick(d->findChild<QPushButton*>(firstClick), Qt::LeftButton);
         });
+        QCOMPARE(int(first), firstResult);
     }
     const auto outcome = runShow(dialog, L"第二次", Dlg::Info, 31, [&](LumoMessageDialog* d) {
         if (byEscape)
@@ -527,7 +506,7 @@ void LumoMessageDialogTest::escapeOrCloseKeepsPreviousResult()
         else
             d->close();
     });
-    QCOMPARE(int(outcome), result);
+    QCOMPARE(outcome, Dlg::ResultNotSet);
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QVERIFY(!dialog->isVisible());
     dialog->deleteLater();
@@ -958,19 +937,10 @@ void LumoMessageDialogTest::deletedChildIsReported()
     });
     QCOMPARE(outcome, Dlg::ResultNotSet);
     QCOMPARE(seen, visible);
-    QCOMPARE(m_spy->records().size(), 1);
-    const DebugRecord& record = m_spy->records().first();
-    QCOMPARE(record.message, message);
-    QCOMPARE(record.function, function);
-    QCOMPARE(record.date, QStringLiteral("2020-05-29"));
-    QCOMPARE(record.author, QStringLiteral("VantoRixInfo"));
-    QVERIFY2(record.file.endsWith(QLatin1String("Dialogs/LumoMessageDialog.cpp")),
-             qPrintable(record.file));
-    QVERIFY(record.line > 0);
+    expectOnlyRecord(*m_spy, message, function, QStringLiteral("Dialogs/LumoMessageDialog.cpp"));
     // A failed check never applies the lone-button look.
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         QCOMPARE(button->styleSheet(), originalSheet(button->objectName()));
-    m_spy->clear();
     dialog->deleteLater();
 }
 

@@ -268,6 +268,8 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
+    // An earlier run's answer must not come back from a run no button ends.
+    m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
     // nested event loop runs; nothing of it may be read afterwards.
     const QPointer<LumoMessageDialog> self(this);

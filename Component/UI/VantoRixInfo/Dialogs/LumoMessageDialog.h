@@ -83,11 +83,10 @@ public:
     /**
      * Shows @p text with @p icon and the buttons whose bits are set in @p buttons
      * (other bits are ignored; 0 shows no button), and runs the dialog
-     * application-modally. Returns the result of the button clicked; when the
-     * run ends by Esc or a close request, the result recorded before (ResultNotSet
-     * on an instance fresh from Get()). Returns ResultNotSet when the dialog was
-     * destroyed during the run. A run ended by an event loop told to quit hides
-     * the dialog and returns the result recorded before.
+     * application-modally. Returns the result of the button clicked, or
+     * ResultNotSet when the run ends by Esc or a close request (each run starts
+     * without a result), when the dialog was destroyed during the run, or when an
+     * event loop told to quit ended it (the dialog is then hidden).
      *
      * When exactly one button is shown, it takes a plain white look, which it
      * keeps for later runs of the same instance.
