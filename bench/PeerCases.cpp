@@ -231,6 +231,9 @@ void RegisterPeerCases()
              {}});
     AddHeapCase({"balloon/ktooltipwidget",
                  [] { return MeasureHeap(1000, &MakeKToolTip, [](QWidget* w) { delete w; }); }});
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    std::fprintf(stderr, "vantorix_bench: Qt 6 build, and KF6 is not packaged on Debian 12: "
+                         "KMessageDialog, KMessageWidget and KToolTipWidget skipped\n");
 #else
     std::fprintf(stderr, "vantorix_bench: KF5WidgetsAddons not found at build time: "
                          "KMessageDialog, KMessageWidget and KToolTipWidget skipped\n");

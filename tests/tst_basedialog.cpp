@@ -365,8 +365,8 @@ void BaseDialogTest::eventFilterFiltersNothing()
     QObject& asFilter = dialog;
     QEvent user(QEvent::User);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QEvent close(QEvent::Close);
     for (QObject* watched : {static_cast<QObject*>(&dialog), static_cast<QObject*>(m_host.get()),
                              static_cast<QObject*>(nullptr)}) {

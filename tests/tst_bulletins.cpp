@@ -838,7 +838,13 @@ void BulletinTest::closingInHiddenHostDoesNotQuit()
     m_parent->hide();
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 
-    // First an ordinary child, to show that this setting does trip the rule.
+    // First an ordinary child, to show that this setting does trip the rule. Qt 6
+    // applies the rule to windows only, so there the child's close leaves it alone.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    constexpr int plainChildTrips = 0;
+#else
+    constexpr int plainChildTrips = 1;
+#endif
     QPointer<QWidget> plain = new QWidget(m_parent.get());
     QTimer::singleShot(0, plain, [plain] {
         plain->close();
@@ -846,7 +852,7 @@ void BulletinTest::closingInHiddenHostDoesNotQuit()
     });
     fallback.start(kTimeout);
     QCOMPARE(QApplication::exec(), 7);
-    QCOMPARE(lastClosed.count(), 1);
+    QCOMPARE(lastClosed.count(), plainChildTrips);
     lastClosed.clear();
     delete plain;
 

@@ -206,7 +206,7 @@ void LumoMessageDialogTest::buildsFramelessTranslucentWindow()
     QVERIFY(dialog->testAttribute(Qt::WA_TranslucentBackground));
     QVERIFY(!dialog->isVisible());
     const QVariant ignore = dialog->property("RIXShouldIgnoreRecordQWidget");
-    QCOMPARE(ignore.type(), QVariant::Bool);
+    QCOMPARE(ignore.userType(), int(QMetaType::Bool));
     QCOMPARE(ignore.toBool(), true);
 
     QWidget* card = cardOf(dialog);

@@ -9,8 +9,14 @@ namespace gallery {
 QString InstallFontSubstitution()
 {
     const QString wanted = QString::fromLatin1(kWidgetFontFamily);
+    // Qt 6 made the font database's queries static and its instances deprecated.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const auto hasFamily = [](const QString& family) { return QFontDatabase::hasFamily(family); };
+#else
     const QFontDatabase fonts;
-    if (fonts.hasFamily(wanted))
+    const auto hasFamily = [&fonts](const QString& family) { return fonts.hasFamily(family); };
+#endif
+    if (hasFamily(wanted))
         return wanted;
 
     // Families with the simplified Chinese glyphs the captions need, most common on
@@ -21,7 +27,7 @@ QString InstallFontSubstitution()
         QStringLiteral("WenQuanYi Zen Hei"),
     };
     for (const QString& family : candidates) {
-        if (fonts.hasFamily(family)) {
+        if (hasFamily(family)) {
             QFont::insertSubstitution(wanted, family);
             return family;
         }

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 
+static_assert(QT_VERSION_MAJOR == EXPECTED_QT_MAJOR, "the package brought the wrong Qt major");
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

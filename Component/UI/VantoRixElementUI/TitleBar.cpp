@@ -1,5 +1,7 @@
 #include "TitleBar.h"
 
+#include "QtCompat_p.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -140,7 +142,7 @@ void TitleBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_eDrag = DragState::Pending;
-    m_ptPressGlobal = event->globalPos();
+    m_ptPressGlobal = qtcompat::GlobalPos(event);
     m_ptWindowAtPress = window()->pos();
     event->accept();
 }
@@ -155,7 +157,7 @@ void TitleBar::mouseMoveEvent(QMouseEvent* event)
     QWidget* win = window();
     if (win->isMaximized() || win->isFullScreen())
         return;
-    const QPoint travel = event->globalPos() - m_ptPressGlobal;
+    const QPoint travel = qtcompat::GlobalPos(event) - m_ptPressGlobal;
     if (m_eDrag == DragState::Pending) {
         // Waiting for a real drag keeps plain clicks and double clicks away from
         // the window manager's move loop.

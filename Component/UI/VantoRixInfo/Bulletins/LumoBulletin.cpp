@@ -29,11 +29,9 @@ constexpr int kTopOffset = 56;
 // bulletin with a 1 MB message took over 5 GB.
 constexpr int kMaxMessageWidth = 8192;
 
-// Qt 5.15 marks this hint deprecated; the bar still asks for it, once, here.
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
-constexpr QPainter::RenderHint kBarRenderHint = QPainter::HighQualityAntialiasing;
-QT_WARNING_POP
+// The bar's edges are antialiased. Qt 5.15's raster engine treats the deprecated
+// HighQualityAntialiasing exactly as Antialiasing (same pixels), and Qt 6 removed it.
+constexpr QPainter::RenderHint kBarRenderHint = QPainter::Antialiasing;
 
 /// A bar with semicircular ends on @p rect. The corners are Qt's inclusive
 /// right/bottom coordinates, so the shape ends one pixel short of the rectangle's

@@ -1,5 +1,6 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
+#include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 
@@ -236,7 +237,7 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
 void LumoMessageDialog::paintEvent(QPaintEvent* event)
 {
     QStyleOption option(1, QStyleOption::SO_Default);
-    option.init(this);
+    option.initFrom(this);
     QPainter painter(this);
     VANTORIX_DEBUG_CHECK(style(), L"style()为空", return );
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
@@ -359,19 +360,19 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
         VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
         // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
         // returns once the user lets go of the mouse.
-        if (pWindow->isTopLevel())
+        if (pWindow->isWindow())
             ::SendMessageW(reinterpret_cast<HWND>(pWindow->winId()), WM_SYSCOMMAND, 0xF012, 0);
     }
 #else
     QWidget* pWindow = window();
     VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-    if (pWindow->isTopLevel() && event) {
+    if (pWindow->isWindow() && event) {
         QWindow* handle = pWindow->windowHandle();
         // Platforms without an interactive move (offscreen, X11 without a window
         // manager) decline; the window then follows the mouse until release.
         if (!handle || !handle->startSystemMove()) {
             m_bManualMove = true;
-            m_ptMovePressGlobal = event->globalPos();
+            m_ptMovePressGlobal = qtcompat::GlobalPos(event);
             m_ptMoveWindowOrigin = pWindow->pos();
         }
     }
@@ -387,7 +388,8 @@ void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
             // The release went elsewhere; stop following.
             m_bManualMove = false;
         } else {
-            window()->move(m_ptMoveWindowOrigin + (event->globalPos() - m_ptMovePressGlobal));
+            window()->move(m_ptMoveWindowOrigin
+                           + (qtcompat::GlobalPos(event) - m_ptMovePressGlobal));
             event->accept();
             return;
         }
