@@ -229,21 +229,36 @@ void HostLifecycleTest::dialogClosingInHiddenHostDoesNotQuit_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<End>("end");
+    QTest::addColumn<bool>("parentless");
     QTest::addColumn<int>("lastWindowClosed");
-    // An ordinary dialog trips Qt's rule: that is what the others must not do.
-    QTest::newRow("plain QDialog, closed (control)") << Kind::PlainDialog << End::CloseRequest << 1;
-    QTest::newRow("BaseDialog, close box") << Kind::BaseShell << End::CloseBox << 0;
-    QTest::newRow("BaseDialog, accepted") << Kind::BaseShell << End::Button << 0;
-    QTest::newRow("MessageDialog, close box") << Kind::Simple << End::CloseBox << 0;
-    QTest::newRow("MessageDialog, OK") << Kind::Simple << End::Button << 0;
-    QTest::newRow("LumoMessageDialog, close request") << Kind::Styled << End::CloseRequest << 0;
-    QTest::newRow("LumoMessageDialog, OK") << Kind::Styled << End::Button << 0;
+    // Ordinary dialogs trip Qt's rule: that is what the others must not do. Qt 6 no
+    // longer counts a window that has a transient parent, so there only the
+    // parentless dialog does.
+    constexpr int kWithParentTrips = QT_VERSION_MAJOR < 6 ? 1 : 0;
+    QTest::newRow("plain QDialog, closed (control)")
+        << Kind::PlainDialog << End::CloseRequest << false << kWithParentTrips;
+    QTest::newRow("plain QDialog, parentless, closed (control)")
+        << Kind::PlainDialog << End::CloseRequest << true << 1;
+    QTest::newRow("BaseDialog, close box") << Kind::BaseShell << End::CloseBox << false << 0;
+    QTest::newRow("BaseDialog, accepted") << Kind::BaseShell << End::Button << false << 0;
+    QTest::newRow("BaseDialog, parentless, close box")
+        << Kind::BaseShell << End::CloseBox << true << 0;
+    QTest::newRow("MessageDialog, close box") << Kind::Simple << End::CloseBox << false << 0;
+    QTest::newRow("MessageDialog, OK") << Kind::Simple << End::Button << false << 0;
+    QTest::newRow("MessageDialog, parentless, close box")
+        << Kind::Simple << End::CloseBox << true << 0;
+    QTest::newRow("LumoMessageDialog, close request")
+        << Kind::Styled << End::CloseRequest << false << 0;
+    QTest::newRow("LumoMessageDialog, OK") << Kind::Styled << End::Button << false << 0;
+    QTest::newRow("LumoMessageDialog, parentless, close request")
+        << Kind::Styled << End::CloseRequest << true << 0;
 }
 
 void HostLifecycleTest::dialogClosingInHiddenHostDoesNotQuit()
 {
     QFETCH(Kind, kind);
     QFETCH(End, end);
+    QFETCH(bool, parentless);
     QFETCH(int, lastWindowClosed);
 
     // A tray application: its only window is hidden. Qt then counts a closing
@@ -273,7 +288,7 @@ void HostLifecycleTest::dialogClosingInHiddenHostDoesNotQuit()
             break;
         }
     });
-    QWidget* parent = m_parent.get();
+    QWidget* parent = parentless ? nullptr : m_parent.get();
     QTimer::singleShot(0, qApp, [kind, parent] {
         switch (kind) {
         case Kind::PlainDialog: {
@@ -299,7 +314,11 @@ void HostLifecycleTest::dialogClosingInHiddenHostDoesNotQuit()
         QCoreApplication::exit(7);
     });
     fallback.start(kTimeout);
-    QCOMPARE(QApplication::exec(), 7);
+    const int code = QApplication::exec();
+    // A parentless shared dialog stays for the next call; this test is its last.
+    if (parentless)
+        delete run.dialog();
+    QCOMPARE(code, 7);
     QVERIFY(run.acted());
     QVERIFY(!run.timedOut());
     QCOMPARE(lastClosed.count(), lastWindowClosed);
