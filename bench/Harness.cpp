@@ -2,11 +2,13 @@
 
 #include "HeapCounter.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBackingStore>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,6 +20,8 @@
 namespace vbench {
 
 const std::wstring kMessage = L"文件已保存到默认的下载目录中";
+const std::wstring kLongMessage = L"检测到 3 个冲突的文件，继续操作将覆盖目标文件夹中的同名文件。"
+                                  L"覆盖后无法恢复，请确认是否继续。";
 const QString kTitle = QStringLiteral("提示");
 const QString kInfoIconPath = QStringLiteral(":/images/Announcement/Info/16x16.png");
 
@@ -330,6 +334,30 @@ HeapResult MeasureModalHeap(const char* className, const std::function<void()>& 
     probe.StopEndingModals();
     PumpOnce();
     return result;
+}
+
+void Settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < 1000; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void UseQtsShadow(QWidget* widget)
+{
+    auto* ours
+        = widget ? qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect()) : nullptr;
+    if (!ours)
+        qFatal("vantorix_bench: no drop shadow to replace");
+    auto* plain = new QGraphicsDropShadowEffect(widget);
+    plain->setBlurRadius(ours->blurRadius());
+    plain->setOffset(ours->offset());
+    plain->setColor(ours->color());
+    widget->setGraphicsEffect(plain);
 }
 
 } // namespace vbench

@@ -19,6 +19,7 @@ namespace vbench {
 
 /// Texts and image shared by our widgets and their peers, so both draw the same.
 extern const std::wstring kMessage; ///< one line of Chinese text
+extern const std::wstring kLongMessage; ///< two sentences that wrap in a dialog
 extern const QString kTitle;
 extern const QString kInfoIconPath; ///< the 16 x 16 Info image of the library
 
@@ -84,6 +85,13 @@ void PumpUntil(const std::function<bool()>& done, const char* what);
 
 /// One pass: pending events, then deferred deletes.
 void PumpOnce();
+
+/// Runs the event loop until no event is pending (the "settled" rows).
+void Settle();
+
+/// Today's drawing, for the "before" rows: Qt's own QGraphicsDropShadowEffect,
+/// with the values read from the effect on @p widget, put in its place.
+void UseQtsShadow(QWidget* widget);
 
 /// Shows @p widget and returns once its first frame is painted.
 void ShowAndPaint(QWidget* widget);

@@ -35,28 +35,85 @@ using vantorix::LumoMessageDialog;
 
 const char* const kLumoDialogClass = "vantorix::LumoMessageDialog";
 
-void AskStyledQuestion(QWidget* parent)
+QWidget* CardOf(QWidget* dialog)
+{
+    return dialog->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+}
+
+/// One styled question; @p before draws the card with Qt's own shadow, as today.
+void AskStyledQuestion(QWidget* parent, const std::wstring& text = kMessage, bool before = false)
 {
     LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    if (before)
+        UseQtsShadow(CardOf(dialog));
     dialog
         ->SetButtonText({{LumoMessageDialog::BtnOk, QStringLiteral("确定")},
                          {LumoMessageDialog::BtnCancel, QStringLiteral("取消")}})
-        ->Show(kMessage, LumoMessageDialog::Info,
+        ->Show(text, LumoMessageDialog::Info,
                LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+}
+
+void DropStyledDialogs()
+{
+    PaintProbe::Instance().StopEndingModals();
+    for (auto* dialog : Host::Window()->findChildren<LumoMessageDialog*>())
+        dialog->deleteLater();
+    PumpOnce();
+}
+
+/// A styled dialog left open (not modal) after one run, for the repaint case.
+QPointer<LumoMessageDialog> g_openDialog;
+
+void OpenStyledDialog(bool before)
+{
+    PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass);
+    AskStyledQuestion(Host::Window(), kMessage, before);
+    PaintProbe::Instance().StopEndingModals();
+    g_openDialog = Host::Window()->findChildren<LumoMessageDialog*>().last();
+    ShowAndPaint(g_openDialog);
+}
+
+/// One repaint of the OK button, as a hover or a press causes: the card's effect
+/// draws the whole card again.
+void RepaintStyledButton()
+{
+    auto* button = g_openDialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+    if (!button)
+        qFatal("vantorix_bench: no ButtonOk");
+    PaintProbe::Instance().Watch(button);
+    button->update();
+    PumpUntil([] { return PaintProbe::Instance().WatchedPainted(); }, "the button's repaint");
 }
 
 void RegisterStyledQuestion()
 {
+    struct Variant
+    {
+        const char* id;
+        const std::wstring* text;
+        bool before;
+        bool settled;
+    };
+    static const Variant variants[] = {
+        {"styled/ours", &kMessage, false, false},
+        {"styled/before", &kMessage, true, false},
+        {"styled-long/ours", &kLongMessage, false, false},
+        {"styled-long/before", &kLongMessage, true, false},
+        {"styled-settled/ours", &kMessage, false, true},
+        {"styled-long-settled/ours", &kLongMessage, false, true},
+    };
     // Each Get schedules the previous instance for deletion, so one iteration
     // builds one dialog and deletes the one before it.
-    AddCase({"styled/ours", [](Clock&) { AskStyledQuestion(Host::Window()); },
-             [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
-             [] {
-                 PaintProbe::Instance().StopEndingModals();
-                 for (auto* dialog : Host::Window()->findChildren<LumoMessageDialog*>())
-                     dialog->deleteLater();
-                 PumpOnce();
-             }});
+    for (const Variant& v : variants) {
+        AddCase({v.id,
+                 [&v](Clock&) {
+                     AskStyledQuestion(Host::Window(), *v.text, v.before);
+                     if (v.settled)
+                         Settle();
+                 },
+                 [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
+                 &DropStyledDialogs});
+    }
     // Only the newest instance is alive by design: weigh that one, under a parent
     // of its own whose deletion takes the dialog along.
     AddHeapCase({"styled/ours", [] {
@@ -66,6 +123,11 @@ void RegisterStyledQuestion()
                          delete parent;
                      });
                  }});
+
+    AddCase({"hover/ours", [](Clock&) { RepaintStyledButton(); }, [] { OpenStyledDialog(false); },
+             [] { DeleteWindow(g_openDialog); }});
+    AddCase({"hover/before", [](Clock&) { RepaintStyledButton(); }, [] { OpenStyledDialog(true); },
+             [] { DeleteWindow(g_openDialog); }});
 }
 
 using vantorix::BaseDialog;
@@ -134,10 +196,13 @@ LumoBulletin* NewestBulletin()
     return children.isEmpty() ? nullptr : qobject_cast<LumoBulletin*>(children.last());
 }
 
-QWidget* ShowBulletin(int delay)
+QWidget* ShowBulletin(int delay, bool before = false)
 {
     LumoBulletin::SingleShot(kMessage, LumoBulletin::Info, delay, Host::Window());
     LumoBulletin* bulletin = NewestBulletin();
+    // Not painted yet: the swap comes before its first frame.
+    if (before)
+        UseQtsShadow(bulletin);
     // A child is painted by the next pass of the event loop, never inside show().
     PaintProbe::Instance().Watch(bulletin);
     return bulletin;
@@ -212,19 +277,24 @@ struct FadingBulletins
 
 void RegisterBulletin()
 {
-    AddCase({"notice/ours",
-             [](Clock&) {
-                 QWidget* bulletin = ShowBulletin(kBulletinDelay);
-                 AwaitWatchedFrame();
-                 CloseBulletin(bulletin);
-             },
-             {},
-             {}});
-    AddHeapCase({"notice/ours", [] {
-                     return MeasureHeap(
-                         1000, [] { return ShowBulletin(kBulletinHour); },
-                         [](QWidget* w) { w->close(); });
-                 }});
+    for (const bool before : {false, true}) {
+        const char* id = before ? "notice/before" : "notice/ours";
+        AddCase({id,
+                 [before](Clock&) {
+                     QWidget* bulletin = ShowBulletin(kBulletinDelay, before);
+                     AwaitWatchedFrame();
+                     CloseBulletin(bulletin);
+                 },
+                 {},
+                 {}});
+        // 100 alive: far from the 10 MB cap of Qt's pixmap cache, where Qt's effect
+        // keeps a picture of each bulletin, so that share is counted in full.
+        AddHeapCase({id, [before] {
+                         return MeasureHeap(
+                             100, [before] { return ShowBulletin(kBulletinHour, before); },
+                             [](QWidget* w) { w->close(); });
+                     }});
+    }
 
     static FadingBulletins fading;
     AddCase({"fade/ours", [](Clock&) { fading.Frame(); }, [] { fading.Build(1); },

@@ -58,6 +58,22 @@ QWidget* MakeMessageBox()
     return ShowWatched(box);
 }
 
+QWidget* MakeLongMessageBox()
+{
+    auto* box
+        = new QMessageBox(QMessageBox::Information, kTitle, QString::fromStdWString(kLongMessage),
+                          QMessageBox::Ok | QMessageBox::Cancel, Host::Window());
+    return ShowWatched(box);
+}
+
+/// The modal peer of our styled question: exec(), ended from its first paint.
+void ExecMessageBox(const std::wstring& text)
+{
+    QMessageBox box(QMessageBox::Information, kTitle, QString::fromStdWString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, Host::Window());
+    box.exec();
+}
+
 // ---- dialog shell ------------------------------------------------------------------
 
 QWidget* MakePlainDialog()
@@ -95,14 +111,23 @@ void HideQtToolTip(QWidget* tip)
 
 #ifdef VANTORIX_BENCH_HAVE_KF5
 
-QWidget* MakeKMessageDialog()
+QWidget* MakeKMessageDialogWith(const QString& text)
 {
-    auto* dialog
-        = new KMessageDialog(KMessageDialog::QuestionTwoActions, Message(), Host::Window());
+    auto* dialog = new KMessageDialog(KMessageDialog::QuestionTwoActions, text, Host::Window());
     dialog->setCaption(kTitle);
     dialog->setIcon(QIcon(kInfoIconPath));
     dialog->setButtons(KStandardGuiItem::ok(), KStandardGuiItem::cancel());
     return ShowWatched(dialog);
+}
+
+QWidget* MakeKMessageDialog()
+{
+    return MakeKMessageDialogWith(Message());
+}
+
+QWidget* MakeLongKMessageDialog()
+{
+    return MakeKMessageDialogWith(QString::fromStdWString(kLongMessage));
 }
 
 QWidget* MakeKMessageWidget()
@@ -135,7 +160,7 @@ QWidget* MakeKToolTip()
 #endif
 
 // Child widgets: shown, first frame, deleted, host repainted.
-void AddChildCase(const char* id, QWidget* (*make)())
+void AddChildCase(const char* id, QWidget* (*make)(), int heapAlive = 1000)
 {
     AddCase({id,
              [make](Clock&) {
@@ -145,7 +170,9 @@ void AddChildCase(const char* id, QWidget* (*make)())
              },
              {},
              {}});
-    AddHeapCase({id, [make] { return MeasureHeap(1000, make, [](QWidget* w) { delete w; }); }});
+    AddHeapCase({id, [make, heapAlive] {
+                     return MeasureHeap(heapAlive, make, [](QWidget* w) { delete w; });
+                 }});
 }
 
 // Top-level windows: shown, first frame, deleted.
@@ -171,6 +198,29 @@ void RegisterPeerCases()
     AddChildCase("floor/qlabel", &MakeFloorLabel);
 
     AddWindowCase("styled/qmessagebox", &MakeMessageBox);
+    AddWindowCase("styled-long/qmessagebox", &MakeLongMessageBox);
+    struct ExecVariant
+    {
+        const char* id;
+        const std::wstring* text;
+        bool settled;
+    };
+    static const ExecVariant execs[] = {
+        {"styled/qmessagebox-exec", &kMessage, false},
+        {"styled-long/qmessagebox-exec", &kLongMessage, false},
+        {"styled-settled/qmessagebox-exec", &kMessage, true},
+        {"styled-long-settled/qmessagebox-exec", &kLongMessage, true},
+    };
+    for (const ExecVariant& v : execs) {
+        AddCase({v.id,
+                 [&v](Clock&) {
+                     ExecMessageBox(*v.text);
+                     if (v.settled)
+                         Settle();
+                 },
+                 [] { PaintProbe::Instance().EndModalAtFirstFrame("QMessageBox"); },
+                 [] { PaintProbe::Instance().StopEndingModals(); }});
+    }
 
     // Hosts ask a plain question through the static call, a new box each time.
     auto askQuestion = [] {
@@ -220,7 +270,8 @@ void RegisterPeerCases()
 
 #ifdef VANTORIX_BENCH_HAVE_KF5
     AddWindowCase("styled/kmessagedialog", &MakeKMessageDialog);
-    AddChildCase("notice/kmessagewidget", &MakeKMessageWidget);
+    AddWindowCase("styled-long/kmessagedialog", &MakeLongKMessageDialog);
+    AddChildCase("notice/kmessagewidget", &MakeKMessageWidget, 100); // as many as our notices
     AddCase({"balloon/ktooltipwidget",
              [](Clock&) {
                  QWidget* tip = MakeKToolTip();

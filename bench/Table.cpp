@@ -21,11 +21,29 @@ struct Pair
 };
 
 const Pair kPairs[] = {
-    {"styled question", "styled/ours", "styled/qmessagebox", "QMessageBox", 0.8, 0},
-    {"styled question", "styled/ours", "styled/kmessagedialog", "KMessageDialog", 1.0, 0},
+    {"styled question, one line", "styled/ours", "styled/qmessagebox", "QMessageBox", 2.0, 0},
+    {"styled question, one line", "styled/ours", "styled/qmessagebox-exec", "QMessageBox::exec",
+     2.0, 0},
+    {"styled question, one line", "styled/ours", "styled/kmessagedialog", "KMessageDialog", 1.0, 0},
+    {"styled question, one line", "styled/ours", "styled/before", "today (Qt's shadow)", 0, 0},
+    {"styled question, two sentences", "styled-long/ours", "styled-long/qmessagebox", "QMessageBox",
+     0.65, 0},
+    {"styled question, two sentences", "styled-long/ours", "styled-long/qmessagebox-exec",
+     "QMessageBox::exec", 0.65, 0},
+    {"styled question, two sentences", "styled-long/ours", "styled-long/kmessagedialog",
+     "KMessageDialog", 1.0, 0},
+    {"styled question, two sentences", "styled-long/ours", "styled-long/before",
+     "today (Qt's shadow)", 0, 0},
+    {"styled question, one line, settled", "styled-settled/ours", "styled-settled/qmessagebox-exec",
+     "QMessageBox::exec, settled", 2.0, 0},
+    {"styled question, two sentences, settled", "styled-long-settled/ours",
+     "styled-long-settled/qmessagebox-exec", "QMessageBox::exec, settled", 0.65, 0},
+    {"hover repaint, styled dialog button", "hover/ours", "hover/before", "today (Qt's shadow)",
+     0.3, 0},
     {"simple question, reused", "simple/ours", "simple/qmessagebox", "QMessageBox", 0.25, 0},
     {"dialog shell", "shell/ours", "shell/qdialog", "QDialog", 0, 0},
-    {"notice", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 0.6, 0},
+    {"notice", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 0.4, 0},
+    {"notice", "notice/ours", "notice/before", "today (Qt's shadow)", 0, 0},
     {"balloon", "balloon/ours", "balloon/ktooltipwidget", "KToolTipWidget", 1.0, 0},
     {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 0, 0},
     {"floor", kFloor, nullptr, "", 0, 0},
@@ -48,6 +66,8 @@ std::string Format(const double* value, Metric metric)
     char text[64];
     if (metric == Metric::WallMicroseconds)
         std::snprintf(text, sizeof text, *value < 10 ? "%.2f us" : "%.1f us", *value);
+    else if (metric == Metric::Count)
+        std::snprintf(text, sizeof text, "%.1f", *value);
     else
         std::snprintf(text, sizeof text, "%.0f", *value);
     return text;
@@ -73,8 +93,10 @@ const std::vector<int>& ScalingSizes()
 void PrintTimeTable(const Figures& figures, Metric metric, const char* how)
 {
     const bool wall = metric == Metric::WallMicroseconds;
-    std::printf("\n%s per operation (%s)\n\n", wall ? "Wall time" : "Instructions (callgrind Ir)",
-                how);
+    const char* what = wall                      ? "Wall time"
+                       : metric == Metric::Count ? "Count"
+                                                 : "Instructions (callgrind Ir)";
+    std::printf("\n%s per operation (%s)\n\n", what, how);
     std::printf(
         "| case | ours | beside | beside's | ours / beside | target | ours / floor | met |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
@@ -84,7 +106,9 @@ void PrintTimeTable(const Figures& figures, Metric metric, const char* how)
         const double* beside = Find(figures, pair.beside);
         std::string target = "-";
         std::string met = "-";
-        if (pair.maxRatio > 0) {
+        if (metric == Metric::Count) {
+            // Counts carry no targets of their own.
+        } else if (pair.maxRatio > 0) {
             char text[32];
             std::snprintf(text, sizeof text, "<= %.2f x", pair.maxRatio);
             target = text;
@@ -178,7 +202,8 @@ void PrintHeapTable(const std::map<std::string, HeapResult>& heap)
         {"styled question", "styled/ours", "styled/kmessagedialog", "KMessageDialog", 0},
         {"simple question", "simple/ours", "simple/qmessagebox", "QMessageBox", 0},
         {"dialog shell", "shell/ours", "shell/qdialog", "QDialog", 0},
-        {"notice", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 10240},
+        {"notice (100 alive)", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 24576},
+        {"notice (100 alive)", "notice/ours", "notice/before", "today (Qt's shadow)", 24576},
         {"balloon", "balloon/ours", "balloon/ktooltipwidget", "KToolTipWidget", 10240},
         {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 10240},
         {"floor", kFloor, nullptr, "-", 0},

@@ -13,7 +13,7 @@ namespace vbench {
 /// Median figure per case id: microseconds, or instructions per operation.
 using Figures = std::map<std::string, double>;
 
-enum class Metric { WallMicroseconds, Instructions };
+enum class Metric { WallMicroseconds, Instructions, Count };
 
 /// @p how says how the figures were taken (for the heading).
 void PrintTimeTable(const Figures& figures, Metric metric, const char* how);

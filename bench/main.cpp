@@ -12,11 +12,15 @@
 #include "Table.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 
 #include <benchmark/benchmark.h>
 
 #ifdef VANTORIX_BENCH_HAVE_CALLGRIND
 #include <valgrind/callgrind.h>
+
+#include <sys/resource.h>
 #else
 #define CALLGRIND_START_INSTRUMENTATION
 #define CALLGRIND_STOP_INSTRUMENTATION
@@ -167,9 +171,17 @@ int ReportCallgrind(const std::string& directory)
     return 0;
 }
 
+long MinorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 int RunFixed(const std::string& only)
 {
     Figures wall;
+    Figures faults;
     for (Case& c : Cases()) {
         if (!only.empty() && !std::regex_search(c.id, std::regex(only)))
             continue;
@@ -187,12 +199,14 @@ int RunFixed(const std::string& only)
         for (int i = 0; i < (c.fixedIterations <= 2 ? 1 : 2); ++i)
             c.op(clock);
         CALLGRIND_ZERO_STATS;
+        const long faultsBefore = MinorFaults();
         const auto start = std::chrono::steady_clock::now();
         CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < c.fixedIterations; ++i)
             c.op(clock);
         CALLGRIND_TOGGLE_COLLECT;
         const auto stop = std::chrono::steady_clock::now();
+        faults[c.id] = double(MinorFaults() - faultsBefore) / c.fixedIterations;
         const std::string label = kDumpPrefix + c.id + " " + std::to_string(c.fixedIterations);
         CALLGRIND_DUMP_STATS_AT(label.c_str());
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -205,6 +219,7 @@ int RunFixed(const std::string& only)
     RunCleanups();
     PrintTimeTable(wall, Metric::WallMicroseconds, "one fixed run: indicative only");
     PrintScalingTable(wall, Metric::WallMicroseconds);
+    PrintTimeTable(faults, Metric::Count, "minor page faults, getrusage, one fixed run");
     return 0;
 }
 
@@ -243,6 +258,20 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the README tells hosts: a CJK family stands in for "Microsoft YaHei", so
+    // every widget lays out and draws real glyphs.
+    const QFontDatabase fonts;
+    if (!fonts.hasFamily(QStringLiteral("Microsoft YaHei"))) {
+        for (const QString& family :
+             {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+              QStringLiteral("Source Han Sans SC")}) {
+            if (fonts.hasFamily(family)) {
+                QFont::insertSubstitution(QStringLiteral("Microsoft YaHei"), family);
+                std::fprintf(stderr, "vantorix_bench: Microsoft YaHei -> %s\n", qPrintable(family));
+                break;
+            }
+        }
+    }
     Host::Create();
     RegisterPeerCases();
     RegisterOurCases();

@@ -109,28 +109,37 @@ inline void verifyNothingLeft(std::unique_ptr<DebugRecordSpy>& spyHolder,
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-/// The icon kinds as table rows, columns "kind" and "path" (the image the kind
-/// shows, or empty for none). Every value the widgets share, then values outside
-/// the range unless @p withOutOfRange is false.
-inline void addIconKindRows(bool withOutOfRange = true)
+/// Which icon kinds addIconKindRows() adds.
+enum IconKindRows {
+    KindsWithImage = 1, ///< Info to Close
+    KindsWithoutImage = 2, ///< NoIcon and values outside the range
+    AllIconKinds = KindsWithImage | KindsWithoutImage
+};
+
+/// The icon kinds the widgets share, as table rows with the columns "kind" and
+/// "path" (the image the kind shows, empty for none).
+inline void addIconKindRows(int which = AllIconKinds)
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("path");
     const QString base = QStringLiteral(":/images/Announcement/");
-    QTest::newRow("NoIcon") << 0 << QString();
-    QTest::newRow("Info") << 1 << base + QStringLiteral("Info/16x16.png");
-    QTest::newRow("Warning shows HighWarning")
-        << 2 << base + QStringLiteral("HighWarning/16x16.png");
-    QTest::newRow("Error") << 3 << base + QStringLiteral("Error/16x16.png");
-    QTest::newRow("Waiting") << 4 << base + QStringLiteral("Waiting/16x16.png");
-    QTest::newRow("Success") << 5 << base + QStringLiteral("Success/16x16.png");
-    QTest::newRow("Close") << 6 << base + QStringLiteral("CloseNoBackGround/16x16.png");
-    if (!withOutOfRange)
-        return;
-    QTest::newRow("7") << 7 << QString();
-    QTest::newRow("-1") << -1 << QString();
-    QTest::newRow("INT_MIN") << INT_MIN << QString();
-    QTest::newRow("INT_MAX") << INT_MAX << QString();
+    if (which & KindsWithoutImage)
+        QTest::newRow("NoIcon") << 0 << QString();
+    if (which & KindsWithImage) {
+        QTest::newRow("Info") << 1 << base + QStringLiteral("Info/16x16.png");
+        QTest::newRow("Warning shows HighWarning")
+            << 2 << base + QStringLiteral("HighWarning/16x16.png");
+        QTest::newRow("Error") << 3 << base + QStringLiteral("Error/16x16.png");
+        QTest::newRow("Waiting") << 4 << base + QStringLiteral("Waiting/16x16.png");
+        QTest::newRow("Success") << 5 << base + QStringLiteral("Success/16x16.png");
+        QTest::newRow("Close") << 6 << base + QStringLiteral("CloseNoBackGround/16x16.png");
+    }
+    if (which & KindsWithoutImage) {
+        QTest::newRow("7") << 7 << QString();
+        QTest::newRow("-1") << -1 << QString();
+        QTest::newRow("INT_MIN") << INT_MIN << QString();
+        QTest::newRow("INT_MAX") << INT_MAX << QString();
+    }
 }
 
 /// A widget class that counts the events reaching its own event handler, that is

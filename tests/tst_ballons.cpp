@@ -1,4 +1,3 @@
-#include "DebugRecordSpy.h"
 #include "TestSupport.h"
 
 #include <Ballons/BallonRegistry_p.h>
@@ -11,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -106,6 +106,7 @@ private:
 
 void BallonsTest::init()
 {
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_root = std::make_unique<EventCounting<QWidget>>();
     m_root->resize(400, 300);
@@ -119,12 +120,10 @@ void BallonsTest::cleanup()
 {
     m_root.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(registrySize(), std::size_t(0));
-    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
-    QVERIFY2(m_spy->records().isEmpty(), qPrintable(m_spy->messages().join(QLatin1Char('|'))));
-    QVERIFY2(m_spy->otherWarnings().isEmpty(),
-             qPrintable(m_spy->otherWarnings().join(QLatin1Char('|'))));
-    m_spy.reset();
+    QStringList problems;
+    if (registrySize() != 0)
+        problems << QStringLiteral("%1 balloon(s) still registered").arg(registrySize());
+    verifyNothingLeft(m_spy, problems);
 }
 
 void BallonsTest::registryServesStaticInitialisers()
@@ -547,20 +546,7 @@ void BallonsTest::filterActsOnAnchorMoveAndRootResizeOnly()
 
 void BallonsTest::iconKinds_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("path");
-    const QString base = QStringLiteral(":/images/Announcement/");
-    QTest::newRow("NoIcon") << int(CustomBallon::NoIcon) << QString();
-    QTest::newRow("Info") << int(CustomBallon::Info) << base + "Info/16x16.png";
-    QTest::newRow("Warning shows HighWarning")
-        << int(CustomBallon::Warning) << base + "HighWarning/16x16.png";
-    QTest::newRow("Error") << int(CustomBallon::Error) << base + "Error/16x16.png";
-    QTest::newRow("Waiting") << int(CustomBallon::Waiting) << base + "Waiting/16x16.png";
-    QTest::newRow("Success") << int(CustomBallon::Success) << base + "Success/16x16.png";
-    QTest::newRow("Close") << int(CustomBallon::Close) << base + "CloseNoBackGround/16x16.png";
-    QTest::newRow("7") << 7 << QString();
-    QTest::newRow("-1") << -1 << QString();
-    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << QString();
+    addIconKindRows();
 }
 
 void BallonsTest::iconKinds()
@@ -590,17 +576,13 @@ void BallonsTest::iconKinds()
     } else {
         QVERIFY(icon->isVisible());
         QCOMPARE(ballon->width(), withIcon);
-        QPixmap expected(path);
-        // Close asks for an image the collection may not carry; every other kind must
-        // find its picture.
-        if (kind != CustomBallon::Close)
-            QVERIFY2(!expected.isNull(), qPrintable(path));
-        QCOMPARE(shown.isNull(), expected.isNull());
-        if (!expected.isNull())
-            QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
-                     expected.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                         .toImage()
-                         .convertToFormat(QImage::Format_ARGB32));
+        const QPixmap expected(path);
+        QVERIFY2(!expected.isNull(), qPrintable(path));
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32));
     }
     QCOMPARE(ballon->height(), 24);
     QCOMPARE(ballon->pos(), placeAbove(m_anchor, m_root.get(), 24));
@@ -755,11 +737,35 @@ void BallonsTest::nullAnchorMakesAWindowThatNeverQuitsTheApp()
     QCOMPARE(ballon->pos(), pos);
     QCOMPARE(ballon->height(), 24);
 
+    // Qt announces the last window closed, and quits, only inside
+    // QApplication::exec(), so both closings run there.
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+
+    // First an ordinary window, to show that closing the last one does trip the rule.
+    QPointer<QWidget> plain = new QWidget;
+    plain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(plain));
+    QTimer::singleShot(0, plain, [plain] {
+        plain->close();
+        QCoreApplication::exit(7);
+    });
+    fallback.start(5000);
+    QCOMPARE(QApplication::exec(), 7);
+    QCOMPARE(lastClosed.count(), 1);
+    lastClosed.clear();
+    delete plain.data();
+
     ballon->show();
     QVERIFY(QTest::qWaitForWindowExposed(ballon));
-    QVERIFY(ballon->close());
-    QTRY_VERIFY(ballon.isNull());
+    connect(ballon.data(), &QObject::destroyed, qApp, [] { QCoreApplication::exit(7); });
+    QTimer::singleShot(0, ballon, [ballon] { QVERIFY(ballon->close()); });
+    fallback.start(5000);
+    QCOMPARE(QApplication::exec(), 7);
+    QVERIFY(ballon.isNull());
     QCOMPARE(lastClosed.count(), 0);
 }
 
@@ -793,16 +799,10 @@ void BallonsTest::missingChildIsReported()
     QCOMPARE(result, ballon);
     QCOMPARE(ballon->size(), size);
     QCOMPARE(ballon->pos(), QPoint(5, 5));
-    QCOMPARE(m_spy->records().size(), 1);
-    const DebugRecord record = m_spy->records().first();
-    QCOMPARE(record.message, message);
-    QCOMPARE(record.function, function);
-    QCOMPARE(record.date, QStringLiteral("2020-09-22"));
-    QCOMPARE(record.author, QStringLiteral("VantoRixInfo"));
-    QVERIFY2(record.file.endsWith(QLatin1String("Ballons/CustomBallon.cpp")),
-             qPrintable(record.file));
-    QVERIFY(record.line > 0);
-    m_spy->clear();
+    expectOnlyRecord(*m_spy, message, function, QStringLiteral("Ballons/CustomBallon.cpp"),
+                     QStringLiteral("2020-09-22"));
+    if (QTest::currentTestFailed())
+        return;
 
     // The other half of the chain still does its work.
     if (textLabelGone)

@@ -1,4 +1,4 @@
-#include "DebugRecordSpy.h"
+#include "TestSupport.h"
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <functional>
 #include <memory>
 
 using vantorix::LumoBulletin;
@@ -109,7 +110,6 @@ private slots:
     void emptyBulletinKeepsMinimumSize();
     void iconShowsItsImage_data();
     void iconShowsItsImage();
-    void closeIconIsShownWhateverItsPicture();
     void noIconHidesLabelAndRowClosesUp_data();
     void noIconHidesLabelAndRowClosesUp();
     void progressShownForPositiveTotal_data();
@@ -133,15 +133,13 @@ private slots:
     void dockRules_data();
     void dockRules();
 
-    void deletedIconLabelIsReported();
-    void deletedTextLabelIsReported();
-    void deletedProgressLabelIsReported();
+    void deletedLabelIsReported_data();
+    void deletedLabelIsReported();
     void eventFilterReportsMissingProgressLabel();
 
 private:
     LumoBulletin* showOne(const std::wstring& message = L"Bulletin", Icon icon = LumoBulletin::Info,
                           QWidget* host = nullptr);
-    QString takeOnlyRecord(const QString& message, const QString& function, const QString& date);
 
     std::unique_ptr<QWidget> m_parent;
     std::unique_ptr<QWidget> m_dock;
@@ -150,6 +148,7 @@ private:
 
 void BulletinTest::init()
 {
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_parent = std::make_unique<QWidget>();
     m_parent->resize(800, 300);
@@ -167,12 +166,12 @@ void BulletinTest::cleanup()
     m_parent.reset();
     m_dock.reset();
     LumoBulletin::SetDock(nullptr);
-    QVERIFY2(QApplication::topLevelWidgets().isEmpty(), "a widget escaped its parent");
-    QCOMPARE(liveBulletins(), 0);
-    QVERIFY2(m_spy->records().isEmpty(), qPrintable(m_spy->messages().join(QLatin1Char('|'))));
-    QVERIFY2(m_spy->otherWarnings().isEmpty(), qPrintable(m_spy->otherWarnings().join('|')));
-    QCOMPARE(m_spy->malformed(), 0);
-    m_spy.reset();
+    QStringList problems;
+    if (!QApplication::topLevelWidgets().isEmpty())
+        problems << QStringLiteral("a widget escaped its parent");
+    if (liveBulletins() != 0)
+        problems << QStringLiteral("%1 bulletin(s) still alive").arg(liveBulletins());
+    verifyNothingLeft(m_spy, problems);
 }
 
 LumoBulletin* BulletinTest::showOne(const std::wstring& message, Icon icon, QWidget* host)
@@ -186,30 +185,6 @@ LumoBulletin* BulletinTest::showOne(const std::wstring& message, Icon icon, QWid
 
 // Empty when the spy holds exactly this one record from the bulletin's source; the
 // record is consumed either way so that cleanup() judges only what came after.
-QString BulletinTest::takeOnlyRecord(const QString& message, const QString& function,
-                                     const QString& date)
-{
-    const QList<DebugRecord> records = m_spy->records();
-    m_spy->clear();
-    if (records.size() != 1)
-        return QStringLiteral("expected one record, got %1").arg(records.size());
-    const DebugRecord& r = records.first();
-    QStringList problems;
-    if (r.message != message)
-        problems << QStringLiteral("message '%1'").arg(r.message);
-    if (r.function != function)
-        problems << QStringLiteral("function '%1'").arg(r.function);
-    if (r.date != date)
-        problems << QStringLiteral("date '%1'").arg(r.date);
-    if (!r.file.endsWith(QLatin1String("Bulletins/LumoBulletin.cpp")))
-        problems << QStringLiteral("file '%1'").arg(r.file);
-    if (r.line <= 0)
-        problems << QStringLiteral("line %1").arg(r.line);
-    if (r.author != QLatin1String("VantoRixInfo"))
-        problems << QStringLiteral("author '%1'").arg(r.author);
-    return problems.join(QStringLiteral(", "));
-}
-
 void BulletinTest::builtTree()
 {
     LumoBulletin* bulletin = showOne(L"", LumoBulletin::NoIcon);
@@ -353,14 +328,7 @@ void BulletinTest::emptyBulletinKeepsMinimumSize()
 
 void BulletinTest::iconShowsItsImage_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("Info") << 1 << ":/images/Announcement/Info/16x16.png";
-    QTest::newRow("Warning shows HighWarning")
-        << 2 << ":/images/Announcement/HighWarning/16x16.png";
-    QTest::newRow("Error") << 3 << ":/images/Announcement/Error/16x16.png";
-    QTest::newRow("Waiting") << 4 << ":/images/Announcement/Waiting/16x16.png";
-    QTest::newRow("Success") << 5 << ":/images/Announcement/Success/16x16.png";
+    addIconKindRows(KindsWithImage);
 }
 
 void BulletinTest::iconShowsItsImage()
@@ -383,33 +351,21 @@ void BulletinTest::iconShowsItsImage()
     QCOMPARE(shown, expected);
 }
 
-void BulletinTest::closeIconIsShownWhateverItsPicture()
-{
-    // The collection may or may not hold this picture; the label is shown either way
-    // and carries exactly what the path yields.
-    const QString path = QStringLiteral(":/images/Announcement/CloseNoBackGround/16x16.png");
-    LumoBulletin* bulletin = showOne(L"Close", LumoBulletin::NoIcon);
-    QVERIFY(bulletin);
-    const Parts parts = partsOf(bulletin);
-    QVERIFY(parts.icon);
-    QCOMPARE(bulletin->ConfigIcon(LumoBulletin::Close), bulletin);
-    QVERIFY(parts.icon->isVisible());
-    QCOMPARE(parts.icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32),
-             QPixmap(path).toImage().convertToFormat(QImage::Format_ARGB32));
-}
-
 void BulletinTest::noIconHidesLabelAndRowClosesUp_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("NoIcon") << 0;
-    QTest::newRow("7") << 7;
-    QTest::newRow("-1") << -1;
-    QTest::newRow("INT_MIN") << INT_MIN;
+    addIconKindRows(KindsWithoutImage);
 }
 
 void BulletinTest::noIconHidesLabelAndRowClosesUp()
 {
     QFETCH(int, kind);
+    // Given to SingleShot, the kind leaves the icon out from the start.
+    LumoBulletin* shot = showOne(L"Row", static_cast<Icon>(kind));
+    QVERIFY(shot);
+    QVERIFY(partsOf(shot).icon);
+    QVERIFY(partsOf(shot).icon->isHidden());
+    QVERIFY(partsOf(shot).icon->pixmap(Qt::ReturnByValue).isNull());
+
     LumoBulletin* bulletin = showOne(L"", LumoBulletin::Info);
     QVERIFY(bulletin);
     const Parts parts = partsOf(bulletin);
@@ -922,60 +878,79 @@ void BulletinTest::dockRules()
     QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
 }
 
-void BulletinTest::deletedIconLabelIsReported()
+enum class Part { Icon, Text, Progress };
+// Parts as they were before the deletion.
+using BulletinStep = std::function<void(LumoBulletin*, const Parts&)>;
+Q_DECLARE_METATYPE(Part)
+Q_DECLARE_METATYPE(BulletinStep)
+
+void BulletinTest::deletedLabelIsReported_data()
 {
-    LumoBulletin* bulletin = showOne();
-    QVERIFY(bulletin);
-    Parts parts = partsOf(bulletin);
-    delete parts.icon;
-    const QRect before = bulletin->geometry();
-    QCOMPARE(bulletin->ConfigIcon(LumoBulletin::Info), bulletin);
-    const QString problem = takeOnlyRecord(QStringLiteral("this->m_pLblIcon 为空"),
-                                           QStringLiteral("vantorix::LumoBulletin::ConfigIcon"),
-                                           QStringLiteral("2020-09-22"));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(bulletin->geometry(), before);
-    // The rest of the bulletin keeps working.
-    QCOMPARE(bulletin->ConfigMessage(L"Still here"), bulletin);
-    QCOMPARE(parts.text->text(), QStringLiteral("Still here"));
+    QTest::addColumn<Part>("part");
+    QTest::addColumn<BulletinStep>("call");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("function");
+    // What must still hold afterwards.
+    QTest::addColumn<BulletinStep>("after");
+
+    QTest::newRow("icon, ConfigIcon")
+        << Part::Icon << BulletinStep([](LumoBulletin* b, const Parts&) {
+               QCOMPARE(b->ConfigIcon(LumoBulletin::Info), b);
+           })
+        << QStringLiteral("this->m_pLblIcon 为空")
+        << QStringLiteral("vantorix::LumoBulletin::ConfigIcon")
+        << BulletinStep([](LumoBulletin* b, const Parts& parts) {
+               // The rest of the bulletin keeps working.
+               QCOMPARE(b->ConfigMessage(L"Still here"), b);
+               QCOMPARE(parts.text->text(), QStringLiteral("Still here"));
+           });
+    QTest::newRow("text, ConfigMessage")
+        << Part::Text << BulletinStep([](LumoBulletin* b, const Parts&) {
+               QCOMPARE(b->ConfigMessage(L"Lost"), b);
+           })
+        << QStringLiteral("this->m_pLblText 为空")
+        << QStringLiteral("vantorix::LumoBulletin::ConfigMessage") << BulletinStep();
+    QTest::newRow("progress, ConfigProgress")
+        << Part::Progress
+        << BulletinStep([](LumoBulletin* b, const Parts&) { QCOMPARE(b->ConfigProgress(1, 4), b); })
+        << QStringLiteral("this->m_pLblProgress 为空")
+        << QStringLiteral("vantorix::LumoBulletin::ConfigProgress")
+        << BulletinStep([this](LumoBulletin* b, const Parts&) {
+               // The figure was stored before the check, so the same figure is now a
+               // no-op and another one meets the check again.
+               QCOMPARE(b->ConfigProgress(1, 4), b);
+               QVERIFY(m_spy->records().isEmpty());
+               QCOMPARE(b->ConfigProgress(2, 4), b);
+               expectOnlyRecord(*m_spy, QStringLiteral("this->m_pLblProgress 为空"),
+                                QStringLiteral("vantorix::LumoBulletin::ConfigProgress"),
+                                QStringLiteral("Bulletins/LumoBulletin.cpp"),
+                                QStringLiteral("2020-09-22"));
+           });
 }
 
-void BulletinTest::deletedTextLabelIsReported()
+void BulletinTest::deletedLabelIsReported()
 {
+    QFETCH(Part, part);
+    QFETCH(BulletinStep, call);
+    QFETCH(QString, message);
+    QFETCH(QString, function);
+    QFETCH(BulletinStep, after);
     LumoBulletin* bulletin = showOne();
     QVERIFY(bulletin);
-    delete partsOf(bulletin).text;
+    const Parts parts = partsOf(bulletin);
+    delete (part == Part::Icon ? parts.icon : part == Part::Text ? parts.text : parts.progress);
+    // A new size would move the bulletin, were it placed again.
     m_parent->resize(500, 300);
     const QRect before = bulletin->geometry();
-    QCOMPARE(bulletin->ConfigMessage(L"Lost"), bulletin);
-    const QString problem = takeOnlyRecord(QStringLiteral("this->m_pLblText 为空"),
-                                           QStringLiteral("vantorix::LumoBulletin::ConfigMessage"),
-                                           QStringLiteral("2020-09-22"));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    call(bulletin, parts);
+    expectOnlyRecord(*m_spy, message, function, QStringLiteral("Bulletins/LumoBulletin.cpp"),
+                     QStringLiteral("2020-09-22"));
+    if (QTest::currentTestFailed())
+        return;
     // Given up before the placement.
     QCOMPARE(bulletin->geometry(), before);
-}
-
-void BulletinTest::deletedProgressLabelIsReported()
-{
-    LumoBulletin* bulletin = showOne();
-    QVERIFY(bulletin);
-    delete partsOf(bulletin).progress;
-    const QRect before = bulletin->geometry();
-    const QString message = QStringLiteral("this->m_pLblProgress 为空");
-    const QString function = QStringLiteral("vantorix::LumoBulletin::ConfigProgress");
-    const QString date = QStringLiteral("2020-09-22");
-
-    QCOMPARE(bulletin->ConfigProgress(1, 4), bulletin);
-    QString problem = takeOnlyRecord(message, function, date);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(bulletin->geometry(), before);
-    // The figure was stored before the check, so the same figure is now a no-op.
-    QCOMPARE(bulletin->ConfigProgress(1, 4), bulletin);
-    QVERIFY(m_spy->records().isEmpty());
-    QCOMPARE(bulletin->ConfigProgress(2, 4), bulletin);
-    problem = takeOnlyRecord(message, function, date);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (after)
+        after(bulletin, parts);
 }
 
 void BulletinTest::eventFilterReportsMissingProgressLabel()
@@ -994,10 +969,9 @@ void BulletinTest::eventFilterReportsMissingProgressLabel()
     QCOMPARE(bulletin->eventFilter(nullptr, &paint), false);
     QVERIFY(m_spy->records().isEmpty());
     QCOMPARE(bulletin->eventFilter(&other, &paint), false);
-    const QString problem = takeOnlyRecord(QStringLiteral("this->m_pLblProgress为空"),
-                                           QStringLiteral("vantorix::LumoBulletin::eventFilter"),
-                                           QStringLiteral("2020-05-29"));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    expectOnlyRecord(*m_spy, QStringLiteral("this->m_pLblProgress为空"),
+                     QStringLiteral("vantorix::LumoBulletin::eventFilter"),
+                     QStringLiteral("Bulletins/LumoBulletin.cpp"));
 }
 
 QTEST_MAIN(BulletinTest)

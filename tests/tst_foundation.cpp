@@ -1,4 +1,4 @@
-#include "DebugRecordSpy.h"
+#include "TestSupport.h"
 
 #include <DebugCheck_p.h>
 #include <HadroDevService/DebugMessageMgr.h>
@@ -165,20 +165,7 @@ void FoundationTest::categoryCanBeSilenced()
 
 void FoundationTest::iconPathForKind_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("NoIcon") << 0 << QString();
-    QTest::newRow("Info") << 1 << ":/images/Announcement/Info/16x16.png";
-    QTest::newRow("Warning shows HighWarning")
-        << 2 << ":/images/Announcement/HighWarning/16x16.png";
-    QTest::newRow("Error") << 3 << ":/images/Announcement/Error/16x16.png";
-    QTest::newRow("Waiting") << 4 << ":/images/Announcement/Waiting/16x16.png";
-    QTest::newRow("Success") << 5 << ":/images/Announcement/Success/16x16.png";
-    QTest::newRow("Close") << 6 << ":/images/Announcement/CloseNoBackGround/16x16.png";
-    QTest::newRow("7") << 7 << QString();
-    QTest::newRow("-1") << -1 << QString();
-    QTest::newRow("INT_MIN") << std::numeric_limits<int>::min() << QString();
-    QTest::newRow("INT_MAX") << std::numeric_limits<int>::max() << QString();
+    addIconKindRows();
 }
 
 void FoundationTest::iconPathForKind()

@@ -2,7 +2,7 @@
 // no sanitizer or memcheck report, the result the API promises) and leave nothing behind.
 // Run under tools/run-tests' sanitizer and memcheck stages as well as plainly.
 
-#include "DebugRecordSpy.h"
+#include "TestSupport.h"
 
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
@@ -82,15 +82,6 @@ void addHostileTextRows()
     QTest::newRow("lone low surrogate") << int(LoneLowSurrogate);
 }
 
-void addIconRows()
-{
-    QTest::addColumn<int>("value");
-    QTest::newRow("7") << 7;
-    QTest::newRow("-1") << -1;
-    QTest::newRow("INT_MIN") << INT_MIN;
-    QTest::newRow("INT_MAX") << INT_MAX;
-}
-
 /// The label among @p widget's descendants that shows exactly @p text, if any.
 QLabel* labelShowing(QWidget* widget, const QString& text)
 {
@@ -100,22 +91,6 @@ QLabel* labelShowing(QWidget* widget, const QString& text)
             return label;
     }
     return nullptr;
-}
-
-/// The fixed 16 x 16 icon label among @p widget's descendants.
-QLabel* iconLabel(QWidget* widget)
-{
-    const QList<QLabel*> labels = widget->findChildren<QLabel*>();
-    for (QLabel* label : labels) {
-        if (label->minimumSize() == QSize(16, 16) && label->maximumSize() == QSize(16, 16))
-            return label;
-    }
-    return nullptr;
-}
-
-bool hasPicture(const QLabel* label)
-{
-    return !label->pixmap(Qt::ReturnByValue).isNull();
 }
 
 /// The bulletin made last in @p parent (bulletins are not handed out).
@@ -147,21 +122,6 @@ int parentlessWidgets()
     for (QWidget* widget : widgets)
         n += widget->parentWidget() ? 0 : 1;
     return n;
-}
-
-QStringList topLevelNames()
-{
-    QStringList names;
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets)
-        names << QStringLiteral("%1 \"%2\"")
-                     .arg(widget->metaObject()->className(), widget->objectName());
-    return names;
-}
-
-QString shortened(const QString& text)
-{
-    return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
 }
 
 void clickButton(QWidget* dialog, const char* objectName)
@@ -231,8 +191,6 @@ private slots:
     void balloonWithoutParent();
     void hostileTextInBalloon_data() { addHostileTextRows(); }
     void hostileTextInBalloon();
-    void balloonIconOutOfRange_data() { addIconRows(); }
-    void balloonIconOutOfRange();
 
     // Bulletins
     void twoThousandBulletinsCloseOnceEach();
@@ -249,8 +207,6 @@ private slots:
     void willCloseHandlerMisbehaves();
     void hostileTextInBulletin_data() { addHostileTextRows(); }
     void hostileTextInBulletin();
-    void bulletinIconOutOfRange_data() { addIconRows(); }
-    void bulletinIconOutOfRange();
 
     // Styled message dialog
     void fiveHundredGetsLeaveOnlyTheLast();
@@ -263,8 +219,6 @@ private slots:
     void styledButtonMaskExtremes();
     void hostileTextInStyledDialog_data() { addHostileTextRows(); }
     void hostileTextInStyledDialog();
-    void styledIconOutOfRange_data() { addIconRows(); }
-    void styledIconOutOfRange();
 
     // Simple message dialog and the dialog shell
     void showWithOtherParentInsideShow();
@@ -282,39 +236,21 @@ private:
     using Match = std::function<bool(QWidget*)>;
     using Act = std::function<void(QWidget*)>;
 
-    /// Runs @p act once on the first active modal widget that @p match accepts.
-    QPointer<QTimer> whenModal(Match match, Act act);
-    /// Starts (or restarts) the fallback that ends a hung modal run.
-    void armFallback();
+    /// Runs @p act once on the first active modal dialog that @p match accepts; the
+    /// driver lives until the test ends (or is deleted), its fallback ends a hung run.
+    QPointer<ModalRun> whenModal(Match match, Act act);
     /// Takes the expected Qt warnings out of the spy; fails when one is missing.
     void expectWarnings(const QStringList& expected);
 
     QPointer<QWidget> m_parent;
     std::unique_ptr<DebugRecordSpy> m_spy;
     std::unique_ptr<QObject> m_drivers;
-    QTimer m_fallback;
-    int m_fallbacks = 0;
 };
 
-QPointer<QTimer> HostMistakesTest::whenModal(Match match, Act act)
+QPointer<ModalRun> HostMistakesTest::whenModal(Match match, Act act)
 {
-    auto* poll = new QTimer(m_drivers.get());
-    poll->setInterval(2);
-    connect(poll, &QTimer::timeout, poll, [poll, match, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !match(modal))
-            return;
-        poll->stop();
-        act(modal);
-    });
-    poll->start();
-    return poll;
-}
-
-void HostMistakesTest::armFallback()
-{
-    m_fallback.setInterval(kModalFallbackMs);
-    m_fallback.start();
+    return new ModalRun([match](QDialog* d) { return match(d); }, [act](QDialog* d) { act(d); },
+                        kModalFallbackMs, m_drivers.get());
 }
 
 void HostMistakesTest::expectWarnings(const QStringList& expected)
@@ -332,23 +268,8 @@ void HostMistakesTest::expectWarnings(const QStringList& expected)
 
 void HostMistakesTest::init()
 {
-    m_fallbacks = 0;
-    m_fallback.stop();
-    m_fallback.disconnect();
-    connect(&m_fallback, &QTimer::timeout, this, [this] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            m_fallback.stop();
-            return;
-        }
-        ++m_fallbacks;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        m_fallback.setInterval(100); // then the next one, if several are stacked
-    });
     m_drivers = std::make_unique<QObject>();
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
 
     m_parent = new QWidget;
@@ -360,42 +281,18 @@ void HostMistakesTest::init()
 
 void HostMistakesTest::cleanup()
 {
+    QStringList problems;
+    int hung = 0;
+    for (const ModalRun* run : m_drivers->findChildren<ModalRun*>())
+        hung += run->timedOut() ? 1 : 0;
+    if (hung)
+        problems << QStringLiteral("%1 modal run(s) hung and were ended by the fallback").arg(hung);
     // Drivers first: their closures refer to the finished test function's locals.
     m_drivers.reset();
-    m_fallback.stop();
     LumoBulletin::SetDock(nullptr);
     LumoMessageDialog::SetDefaultParent(nullptr);
-
-    QStringList problems;
-    if (m_fallbacks)
-        problems << QStringLiteral("%1 modal run(s) hung and were ended by the fallback")
-                        .arg(m_fallbacks);
-    for (const QString& text : m_spy->otherWarnings()) {
-        // The offscreen platform says so whenever a window's size limits change.
-        if (text != QLatin1String("This plugin does not support propagateSizeHints()"))
-            problems << QStringLiteral("unexpected warning: ") + shortened(text);
-    }
-    if (m_spy->malformed())
-        problems << QStringLiteral("malformed debug records");
-    for (const DebugRecord& r : m_spy->records())
-        problems << QStringLiteral("unexpected debug record: %1 in %2").arg(r.message, r.function);
-    m_spy.reset();
-
     delete m_parent;
-    // What a case scheduled for deletion goes now; anything else is left behind.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!QApplication::topLevelWidgets().isEmpty())
-        problems << QStringLiteral("top-level widgets left: ") + topLevelNames().join(", ");
-    // Parentless ones only: a window with a parent goes with that parent.
-    QList<QPointer<QWidget>> leftovers;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->parentWidget())
-            leftovers << widget;
-    }
-    for (const QPointer<QWidget>& widget : qAsConst(leftovers))
-        delete widget.data();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    verifyNothingLeft(m_spy, problems);
 }
 
 // ---------------------------------------------------------------------------
@@ -538,29 +435,6 @@ void HostMistakesTest::hostileTextInBalloon()
     QVERIFY(!m_parent->grab().isNull());
 
     delete balloon.data();
-    delete anchor;
-    QCOMPARE(widgetChildren(m_parent), 0);
-}
-
-void HostMistakesTest::balloonIconOutOfRange()
-{
-    QFETCH(int, value);
-    auto* anchor = new QWidget(m_parent);
-    anchor->setGeometry(300, 300, 60, 20);
-    QPointer<CustomBallon> reference = new CustomBallon(anchor);
-    reference->ConfigIcon(CustomBallon::NoIcon)->ConfigMessage(L"icon");
-    QPointer<CustomBallon> balloon = new CustomBallon(anchor);
-    balloon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"icon");
-
-    QCOMPARE(balloon->ConfigIcon(static_cast<CustomBallon::BallonIcon>(value)), balloon.data());
-    QLabel* icon = iconLabel(balloon);
-    QVERIFY(icon);
-    QVERIFY(icon->isHidden());
-    QVERIFY(!hasPicture(icon));
-    QCOMPARE(balloon->size(), reference->size()); // exactly like NoIcon
-
-    CustomBallon::Destroy(balloon->Key());
-    CustomBallon::Destroy(reference->Key());
     delete anchor;
     QCOMPARE(widgetChildren(m_parent), 0);
 }
@@ -845,29 +719,6 @@ void HostMistakesTest::hostileTextInBulletin()
     QCOMPARE(m_parent->children().size(), 0);
 }
 
-void HostMistakesTest::bulletinIconOutOfRange()
-{
-    QFETCH(int, value);
-    const auto icon = static_cast<LumoBulletin::BulletinIcon>(value);
-    // Through SingleShot and through ConfigIcon on a bulletin that had an icon.
-    LumoBulletin::SingleShot(L"icon", icon, INT_MAX, m_parent);
-    QPointer<LumoBulletin> shot = newestBulletin(m_parent);
-    LumoBulletin::SingleShot(L"icon", LumoBulletin::Info, INT_MAX, m_parent);
-    QPointer<LumoBulletin> configured = newestBulletin(m_parent);
-    QVERIFY(shot && configured && shot != configured);
-    QCOMPARE(configured->ConfigIcon(icon), configured.data());
-
-    for (LumoBulletin* bulletin : {shot.data(), configured.data()}) {
-        QLabel* label = iconLabel(bulletin);
-        QVERIFY(label);
-        QVERIFY(label->isHidden());
-        QVERIFY(!hasPicture(label));
-    }
-    QVERIFY(!m_parent->grab().isNull());
-    QVERIFY(shot->close() && configured->close());
-    QTRY_COMPARE(m_parent->children().size(), 0);
-}
-
 // ---------------------------------------------------------------------------
 // Styled message dialog
 
@@ -889,7 +740,6 @@ void HostMistakesTest::fiveHundredGetsLeaveOnlyTheLast()
     // The survivor works.
     whenModal([&](QWidget* w) { return w == got.back(); },
               [](QWidget* w) { clickButton(w, "ButtonOk"); });
-    armFallback();
     QCOMPARE(got.back()->Show(L"last", LumoMessageDialog::Info, LumoMessageDialog::BtnOk),
              LumoMessageDialog::ResultOk);
     QCOMPARE(widgetChildren(m_parent), 1);
@@ -901,7 +751,6 @@ void HostMistakesTest::styledParentDestroyedDuringShow()
     QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(host);
     QVERIFY(dialog);
     whenModal([&](QWidget* w) { return w == dialog; }, [&](QWidget*) { delete host.data(); });
-    armFallback();
     const auto result = dialog->Show(L"parent goes", LumoMessageDialog::Warning,
                                      LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
     QCOMPARE(result, LumoMessageDialog::ResultNotSet);
@@ -913,7 +762,6 @@ void HostMistakesTest::styledParentDestroyedDuringShow()
     QVERIFY(next);
     whenModal([&](QWidget* w) { return w == next; },
               [](QWidget* w) { clickButton(w, "ButtonCancel"); });
-    armFallback();
     QCOMPARE(next->Show(L"next", LumoMessageDialog::Info, LumoMessageDialog::BtnCancel),
              LumoMessageDialog::ResultCancel);
     QCOMPARE(widgetChildren(m_parent), 1);
@@ -934,7 +782,6 @@ void HostMistakesTest::styledGetDuringShow()
                   innerResult = inner->Show(L"inner", LumoMessageDialog::Info,
                                             LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo);
               });
-    armFallback();
     const auto outerResult
         = outer->Show(L"outer", LumoMessageDialog::Info, LumoMessageDialog::BtnOk);
     QCOMPARE(innerResult, LumoMessageDialog::ResultYes);
@@ -961,7 +808,6 @@ void HostMistakesTest::styledDefaultParentDestroyedWhileSet()
     QVERIFY(!second->parentWidget()); // no default any more: a window of its own
     whenModal([&](QWidget* w) { return w == second; },
               [](QWidget* w) { clickButton(w, "ButtonOk"); });
-    armFallback();
     QCOMPARE(second->Show(L"no parent", LumoMessageDialog::NoIcon, LumoMessageDialog::BtnOk),
              LumoMessageDialog::ResultOk);
 
@@ -984,7 +830,6 @@ void HostMistakesTest::styledInstanceDeletedByHost()
     QVERIFY(next);
     whenModal([&](QWidget* w) { return w == next; },
               [](QWidget* w) { clickButton(w, "ButtonNo"); });
-    armFallback();
     QCOMPARE(next->Show(L"after a delete", LumoMessageDialog::Error, LumoMessageDialog::BtnNo),
              LumoMessageDialog::ResultNo);
     QCOMPARE(widgetChildren(m_parent), 1);
@@ -1000,7 +845,6 @@ void HostMistakesTest::styledDialogWithoutParent()
     QCOMPARE(dialog->ConfigDialogSize(INT_MIN, -1), dialog.data());
     whenModal([&](QWidget* w) { return w == dialog; },
               [](QWidget* w) { clickButton(w, "ButtonJump"); });
-    armFallback();
     QCOMPARE(dialog->Show(L"parentless", LumoMessageDialog::Waiting, LumoMessageDialog::BtnJump),
              LumoMessageDialog::ResultJump);
     QCOMPARE(parentlessWidgets(), 2);
@@ -1036,7 +880,6 @@ void HostMistakesTest::styledButtonMaskExtremes()
                   else
                       QTest::keyClick(w, Qt::Key_Escape);
               });
-    armFallback();
     const auto result = dialog->Show(L"mask", LumoMessageDialog::Info, buttons);
     QCOMPARE(seen, visible);
     QCOMPARE(result,
@@ -1059,30 +902,10 @@ void HostMistakesTest::hostileTextInStyledDialog()
                   QVERIFY(!w->grab().isNull());
                   clickButton(w, "ButtonOk");
               });
-    armFallback();
     QCOMPARE(dialog->Show(text, LumoMessageDialog::Info, LumoMessageDialog::BtnOk),
              LumoMessageDialog::ResultOk);
     QVERIFY(shown);
     QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->text(), expected);
-    QCOMPARE(widgetChildren(m_parent), 1);
-}
-
-void HostMistakesTest::styledIconOutOfRange()
-{
-    QFETCH(int, value);
-    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
-    bool emptyButPlaced = false;
-    whenModal([&](QWidget* w) { return w == dialog; },
-              [&](QWidget* w) {
-                  QLabel* icon = iconLabel(w);
-                  emptyButPlaced = icon && !hasPicture(icon) && icon->isVisible();
-                  QVERIFY(!w->grab().isNull());
-                  clickButton(w, "ButtonOk");
-              });
-    armFallback();
-    const auto icon = static_cast<LumoMessageDialog::MessageDialogIcon>(value);
-    QCOMPARE(dialog->Show(L"icon", icon, LumoMessageDialog::BtnOk), LumoMessageDialog::ResultOk);
-    QVERIFY(emptyButPlaced);
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 
@@ -1094,7 +917,7 @@ void HostMistakesTest::showWithOtherParentInsideShow()
     QPointer<QWidget> other = new QWidget(m_parent);
     auto inner = MessageDialog::ResultCancel;
     bool innerRan = false;
-    QPointer<QTimer> endOuter;
+    QPointer<ModalRun> endOuter;
     whenModal(simpleDialogOf(m_parent), [&](QWidget*) {
         whenModal(simpleDialogOf(other), [](QWidget* w) { clickButton(w, "OkButton"); });
         inner = MessageDialog::Show(other, QStringLiteral("inner"), QStringLiteral("inner"),
@@ -1104,7 +927,6 @@ void HostMistakesTest::showWithOtherParentInsideShow()
         endOuter = whenModal(simpleDialogOf(m_parent),
                              [](QWidget* w) { clickButton(w, "CancelButton"); });
     });
-    armFallback();
     const auto outer
         = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
                               MessageDialog::BtnOk | MessageDialog::BtnCancel);
@@ -1120,7 +942,6 @@ void HostMistakesTest::showWithOtherParentInsideShow()
     const QList<MessageDialog*> shared = other->findChildren<MessageDialog*>();
     QCOMPARE(shared.size(), 1);
     whenModal(simpleDialogOf(other), [](QWidget* w) { clickButton(w, "CancelButton"); });
-    armFallback();
     QCOMPARE(MessageDialog::Show(other, QStringLiteral("again"), QStringLiteral("again"),
                                  MessageDialog::BtnCancel),
              MessageDialog::ResultCancel);
@@ -1137,7 +958,6 @@ void HostMistakesTest::showWithSameParentInsideShow()
                                     MessageDialog::BtnOk);
         clickButton(w, "OkButton");
     });
-    armFallback();
     const auto outer
         = MessageDialog::Show(m_parent, QStringLiteral("outer"), QStringLiteral("outer"),
                               MessageDialog::BtnOk | MessageDialog::BtnCancel);
@@ -1152,7 +972,6 @@ void HostMistakesTest::simpleParentDestroyedDuringShow()
 {
     QPointer<QWidget> host = new QWidget(m_parent);
     whenModal(simpleDialogOf(host), [&](QWidget*) { delete host.data(); });
-    armFallback();
     QCOMPARE(MessageDialog::Show(host, QStringLiteral("parent goes"), QStringLiteral("text"),
                                  MessageDialog::BtnOk),
              MessageDialog::ResultNotSet);
@@ -1160,7 +979,6 @@ void HostMistakesTest::simpleParentDestroyedDuringShow()
 
     // The shared instance died with its parent; the next Show builds a new one.
     whenModal(simpleDialogOf(m_parent), [](QWidget* w) { clickButton(w, "OkButton"); });
-    armFallback();
     QCOMPARE(MessageDialog::Show(m_parent, QStringLiteral("next"), QStringLiteral("next"),
                                  MessageDialog::BtnOk),
              MessageDialog::ResultOk);
@@ -1171,7 +989,6 @@ void HostMistakesTest::simpleInstanceDeletedByHost()
 {
     // Null parent: a window of its own, reused by the next null-parent Show.
     whenModal(simpleDialogOf(nullptr), [](QWidget* w) { clickButton(w, "OkButton"); });
-    armFallback();
     QCOMPARE(MessageDialog::Show(nullptr, QStringLiteral("t"), QStringLiteral("no parent"),
                                  MessageDialog::BtnOk | MessageDialog::BtnCancel),
              MessageDialog::ResultOk);
@@ -1185,14 +1002,12 @@ void HostMistakesTest::simpleInstanceDeletedByHost()
 
     delete shared; // the host deletes the library's shared dialog
     whenModal(simpleDialogOf(nullptr), [](QWidget* w) { clickButton(w, "CancelButton"); });
-    armFallback();
     QCOMPARE(MessageDialog::Show(nullptr, QStringLiteral("t"), QStringLiteral("again"),
                                  MessageDialog::BtnOk | MessageDialog::BtnCancel),
              MessageDialog::ResultCancel);
     QCOMPARE(parentlessWidgets(), 2);
     // Moving to a parent replaces the parentless one.
     whenModal(simpleDialogOf(m_parent), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-    armFallback();
     QCOMPARE(MessageDialog::Show(m_parent, QStringLiteral("t"), QStringLiteral("parent"),
                                  MessageDialog::BtnOk),
              MessageDialog::ResultNotSet);
@@ -1221,7 +1036,6 @@ void HostMistakesTest::simpleButtonMaskExtremes()
         else
             clickButton(w, "CancelButton");
     });
-    armFallback();
     const auto result
         = MessageDialog::Show(m_parent, QStringLiteral("mask"), QStringLiteral("mask"), buttons);
     QCOMPARE(seen, visible);
@@ -1238,7 +1052,6 @@ void HostMistakesTest::hostileTextInSimpleDialog()
         shown = labelShowing(w, text) != nullptr && w->windowTitle() == text;
         clickButton(w, "OkButton");
     });
-    armFallback();
     QCOMPARE(MessageDialog::Show(m_parent, text, text, MessageDialog::BtnOk),
              MessageDialog::ResultOk);
     QVERIFY(shown);
@@ -1259,7 +1072,6 @@ void HostMistakesTest::baseDialogWithoutParent()
     dialog->PushFrontBottomButton(new QPushButton(QStringLiteral("a")));
     whenModal([&](QWidget* w) { return w == dialog; },
               [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-    armFallback();
     QCOMPARE(dialog->exec(), int(QDialog::Rejected));
     QCOMPARE(second->parentWidget(), dialog.data());
     delete dialog.data();

@@ -671,19 +671,7 @@ void LumoMessageDialogTest::configDialogSize()
 
 void LumoMessageDialogTest::iconKinds_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("Info") << int(Dlg::Info) << ":/images/Announcement/Info/16x16.png";
-    QTest::newRow("Warning shows HighWarning")
-        << int(Dlg::Warning) << ":/images/Announcement/HighWarning/16x16.png";
-    QTest::newRow("Error") << int(Dlg::Error) << ":/images/Announcement/Error/16x16.png";
-    QTest::newRow("Waiting") << int(Dlg::Waiting) << ":/images/Announcement/Waiting/16x16.png";
-    QTest::newRow("Success") << int(Dlg::Success) << ":/images/Announcement/Success/16x16.png";
-    QTest::newRow("Close") << int(Dlg::Close)
-                           << ":/images/Announcement/CloseNoBackGround/16x16.png";
-    QTest::newRow("NoIcon") << int(Dlg::NoIcon) << QString();
-    QTest::newRow("7") << 7 << QString();
-    QTest::newRow("-1") << -1 << QString();
+    addIconKindRows();
 }
 
 void LumoMessageDialogTest::iconKinds()
@@ -701,10 +689,12 @@ void LumoMessageDialogTest::iconKinds()
     QImage shown;
     int indent = -1;
     bool iconVisible = false;
+    bool drawn = false;
     runShow(dialog, L"消息", kind, Dlg::BtnOk, [&](LumoMessageDialog* d) {
         shown = icon->pixmap(Qt::ReturnByValue).toImage();
         indent = text->mapTo(d, QPoint()).x() - icon->mapTo(d, QPoint()).x();
         iconVisible = icon->isVisible();
+        drawn = !d->grab().isNull();
         pressEscape(d);
     });
     if (path.isEmpty()) {
@@ -714,6 +704,7 @@ void LumoMessageDialogTest::iconKinds()
         QVERIFY2(!expected.isNull(), qPrintable(path));
         QCOMPARE(shown, expected);
     }
+    QVERIFY(drawn);
     // The icon keeps its place whether or not it shows a picture.
     QVERIFY(iconVisible);
     QCOMPARE(icon->size(), QSize(16, 16));

@@ -1,13 +1,17 @@
 // The gallery: an interactive host for every widget of VantoRixInfo, and with
 // "--screenshots DIR" a renderer of their pictures that needs no display.
+// "--compare A B" compares two such folders (a Qt 5 and a Qt 6 build's).
 
 #include "DebugRecordLog.h"
 #include "FontSubstitution.h"
 #include "MainWindow.h"
+#include "ScreenshotComparison.h"
 #include "ScreenshotRenderer.h"
+#include "TextlessStyle.h"
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +21,9 @@ namespace {
 struct Options
 {
     bool screenshots = false;
+    bool noText = false;
     QString directory;
+    QStringList compare;
     bool platformGiven = false;
     bool help = false;
 };
@@ -35,6 +41,13 @@ Options ParseOptions(int argc, char* argv[])
         } else if (std::strncmp(arg, "--screenshots=", 14) == 0) {
             options.screenshots = true;
             options.directory = QString::fromLocal8Bit(arg + 14);
+        } else if (std::strcmp(arg, "--no-text") == 0) {
+            options.noText = true;
+        } else if (std::strcmp(arg, "--compare") == 0) {
+            for (int k = 0; k < 2 && i + 1 < argc; ++k)
+                options.compare << QString::fromLocal8Bit(argv[++i]);
+            if (options.compare.size() < 2)
+                options.compare = QStringList {QString()};
         } else if (std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "--platform") == 0
                    || std::strncmp(arg, "-platform=", 10) == 0) {
             options.platformGiven = true;
@@ -59,9 +72,21 @@ int main(int argc, char* argv[])
 {
     const Options options = ParseOptions(argc, argv);
     if (options.help) {
-        std::printf("usage: vantorix-gallery [--screenshots DIR] [Qt options]\n"
-                    "  --screenshots DIR  write a PNG of every widget into DIR and exit\n");
+        std::printf("usage: vantorix-gallery [--screenshots DIR [--no-text]] [Qt options]\n"
+                    "       vantorix-gallery --compare DIR_A DIR_B\n"
+                    "  --screenshots DIR  write a PNG of every widget into DIR and exit\n"
+                    "  --no-text          draw no text in them (to compare Qt 5 with Qt 6)\n"
+                    "  --compare A B      compare the pictures of two folders pixel for pixel;\n"
+                    "                     exit code 1 when any differs\n");
         return 0;
+    }
+    if (!options.compare.isEmpty()) {
+        if (options.compare.size() != 2) {
+            std::fprintf(stderr, "vantorix-gallery: --compare needs two folders\n");
+            return 2;
+        }
+        return gallery::CompareScreenshots(options.compare.at(0), options.compare.at(1)) == 0 ? 0
+                                                                                              : 1;
     }
     if (options.screenshots && options.directory.isEmpty()) {
         std::fprintf(stderr, "vantorix-gallery: --screenshots needs a folder\n");
@@ -76,6 +101,8 @@ int main(int argc, char* argv[])
     // Installed before the first widget, so that no debug check is missed.
     gallery::DebugRecordLog debugLog;
     const QString substituteFont = gallery::InstallFontSubstitution();
+    if (options.screenshots && options.noText)
+        gallery::TextlessStyle::Install();
 
     if (options.screenshots) {
         gallery::ScreenshotRenderer renderer(options.directory, &debugLog, substituteFont);

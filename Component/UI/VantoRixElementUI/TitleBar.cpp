@@ -36,6 +36,9 @@ TitleBar::TitleBar(QWidget* parent)
     font.setPixelSize(12);
     m_pLblTitle->setFont(font);
     m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A window title is plain text wherever the window system shows it; as rich text
+    // a title could make the label read files.
+    m_pLblTitle->setTextFormat(Qt::PlainText);
     // A long title must not widen the window; it is cut at the boxes instead.
     m_pLblTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_pLblTitle, 1);

@@ -3,6 +3,7 @@
 #include "BallonRegistry_p.h"
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 
 #include <VantoRixElementUI/WidgetUtils.h>
 
@@ -90,7 +91,7 @@ CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
 CustomBallon* CustomBallon::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
-    m_pLblText->setText(QString::fromStdWString(message));
+    detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     adjustSize();
     AdjustPosition();
     return this;

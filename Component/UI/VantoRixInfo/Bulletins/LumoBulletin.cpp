@@ -2,6 +2,8 @@
 
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -144,7 +146,7 @@ void LumoBulletin::Init()
     // bulletin fading out in a hidden host must not end the application.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    QGraphicsDropShadowEffect* pShadowEffect = new QGraphicsDropShadowEffect(this);
+    QGraphicsDropShadowEffect* pShadowEffect = new detail::ShadowEffect(this);
     VANTORIX_DEBUG_CHECK(pShadowEffect, L"pShadowEffect为空", return );
     pShadowEffect->setOffset(1.0, 1.0);
     pShadowEffect->setColor(QColor(QStringLiteral("#dbdbdb")));
@@ -178,7 +180,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
 LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
-    m_pLblText->setText(QString::fromStdWString(message));
+    detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
     return this;
 }

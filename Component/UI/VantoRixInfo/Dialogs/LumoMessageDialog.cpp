@@ -3,6 +3,8 @@
 #include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
+#include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -145,7 +147,7 @@ void LumoMessageDialog::Init()
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
 
-    auto* mainwidgetShadowEffect = new QGraphicsDropShadowEffect(pMainWidget);
+    QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
     mainwidgetShadowEffect->setOffset(0.0, 0.0);
     QColor shadowColor(136, 146, 160);
@@ -309,7 +311,7 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    m_pLblMessageText->setText(QString::fromStdWString(text));
+    detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)

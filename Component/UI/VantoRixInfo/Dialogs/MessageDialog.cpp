@@ -1,6 +1,7 @@
 #include "MessageDialog.h"
 
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/LabelText_p.h>
 
 #include <QFont>
 #include <QIcon>
@@ -133,7 +134,7 @@ void MessageDialog::OnOk()
 void MessageDialog::SetMessage(QString text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
-    m_pLblMessage->setText(text);
+    detail::SetLabelText(*m_pLblMessage, text);
 }
 
 void MessageDialog::SetButtons(int buttons)

@@ -1,0 +1,324 @@
+// The caching drop shadow must be invisible: every frame of the styled dialog and
+// the bulletin is byte for byte what Qt's own QGraphicsDropShadowEffect draws, in
+// the widget's grab(), in the window's backing store and at pixel ratio 2, and a
+// host reading graphicsEffect() still finds Qt's class with the same values.
+// The ctest twin tst_shadoweffect_dpr2 runs the same with QT_SCALE_FACTOR=2.
+
+#include "DebugRecordSpy.h"
+
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/ShadowEffect_p.h>
+
+#include <QCryptographicHash>
+#include <QGraphicsDropShadowEffect>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using vantorix::LumoBulletin;
+using vantorix::LumoMessageDialog;
+namespace detail = vantorix::detail;
+
+namespace {
+
+QString Md5(const QImage& image)
+{
+    const QImage flat = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(flat.constBits()),
+                                    int(flat.sizeInBytes())),
+            QCryptographicHash::Md5)
+            .toHex());
+}
+
+/// What a user can see of @p window: its grab(), its backing store (the offscreen
+/// platform grabs windows from there), and a rendering at pixel ratio 2.
+struct Frames
+{
+    QString grab;
+    QString store;
+    QString dpr2;
+};
+
+Frames Capture(QWidget* window)
+{
+    window->repaint();
+    Frames frames;
+    frames.grab = Md5(window->grab().toImage());
+    frames.store = Md5(window->screen()->grabWindow(window->winId()).toImage());
+    QImage doubled(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2);
+    doubled.fill(Qt::transparent);
+    window->render(&doubled);
+    frames.dpr2 = Md5(doubled);
+    return frames;
+}
+
+/// Replaces the effect on @p widget by Qt's own with the values read from it.
+void InstallQtsEffect(QWidget* widget)
+{
+    auto* ours = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
+    QVERIFY(ours);
+    auto* plain = new QGraphicsDropShadowEffect(widget);
+    plain->setBlurRadius(ours->blurRadius());
+    plain->setOffset(ours->offset());
+    plain->setColor(ours->color());
+    widget->setGraphicsEffect(plain); // deletes ours
+}
+
+} // namespace
+
+class ShadowEffectTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void effectReadsAsQts();
+    void samePixelsAsQtsEffect_data();
+    void samePixelsAsQtsEffect();
+    void shadowIsSharedAndKeyedByShape();
+    void cacheStaysWithinItsLimit();
+
+private:
+    /// Shows a styled dialog and runs @p atFrame on it from inside its first paint's
+    /// aftermath; a guard ends a run that stays open.
+    void runDialog(const std::wstring& text, int icon, int buttons, int width,
+                   const std::function<void(LumoMessageDialog*)>& atFrame);
+    LumoBulletin* showBulletin(const std::wstring& text, int icon);
+
+    QPointer<QWidget> m_host;
+    std::unique_ptr<DebugRecordSpy> m_spy;
+    bool m_guardFired = false;
+};
+
+void ShadowEffectTest::init()
+{
+    m_guardFired = false;
+    m_spy = std::make_unique<DebugRecordSpy>();
+    m_host = new QWidget;
+    m_host->resize(640, 360);
+    m_host->setStyleSheet(QStringLiteral("background:#f0f0f0;"));
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    detail::ClearShadowCache();
+}
+
+void ShadowEffectTest::cleanup()
+{
+    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
+    delete m_host;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!m_guardFired, "a modal run had to be ended by the guard");
+    QVERIFY2(spy->records().isEmpty(), qPrintable(spy->messages().join(QLatin1Char('|'))));
+}
+
+void ShadowEffectTest::runDialog(const std::wstring& text, int icon, int buttons, int width,
+                                 const std::function<void(LumoMessageDialog*)>& atFrame)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(m_host);
+    QVERIFY(dialog);
+    if (width > 0)
+        dialog->ConfigDialogSize(width, 0);
+    QObject context;
+    const QPointer<LumoMessageDialog> guarded(dialog);
+    QTimer::singleShot(0, &context, [guarded, atFrame] {
+        if (!guarded)
+            return;
+        QTRY_VERIFY(guarded->isVisible() && QTest::qWaitForWindowExposed(guarded));
+        atFrame(guarded);
+        if (guarded)
+            guarded->reject();
+    });
+    QTimer::singleShot(10000, &context, [this] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            m_guardFired = true;
+            modal->reject();
+        }
+    });
+    dialog->Show(text, LumoMessageDialog::MessageDialogIcon(icon), buttons);
+}
+
+LumoBulletin* ShadowEffectTest::showBulletin(const std::wstring& text, int icon)
+{
+    LumoBulletin::SingleShot(text, LumoBulletin::BulletinIcon(icon), 3600 * 1000, m_host);
+    const auto bulletins
+        = m_host->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly);
+    return bulletins.isEmpty() ? nullptr : bulletins.last();
+}
+
+void ShadowEffectTest::effectReadsAsQts()
+{
+    LumoBulletin* bulletin = showBulletin(L"已复制", LumoBulletin::Success);
+    QVERIFY(bulletin);
+    auto* notice = qobject_cast<QGraphicsDropShadowEffect*>(bulletin->graphicsEffect());
+    QVERIFY(notice);
+    QCOMPARE(notice->metaObject()->className(), "QGraphicsDropShadowEffect");
+    QCOMPARE(notice->blurRadius(), 5.0);
+    QCOMPARE(notice->offset(), QPointF(1, 1));
+    QCOMPARE(notice->color(), QColor(QStringLiteral("#dbdbdb")));
+
+    runDialog(
+        L"继续吗？", LumoMessageDialog::Info,
+        LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel, 0, [](LumoMessageDialog* dialog) {
+            QWidget* card = dialog->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+            QVERIFY(card);
+            auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(card->graphicsEffect());
+            QVERIFY(effect);
+            QCOMPARE(effect->metaObject()->className(), "QGraphicsDropShadowEffect");
+            QCOMPARE(effect->blurRadius(), 12.0);
+            QCOMPARE(effect->offset(), QPointF(0, 0));
+            QColor expected(136, 146, 160);
+            expected.setAlphaF(0.5);
+            QCOMPARE(effect->color(), expected);
+        });
+}
+
+void ShadowEffectTest::samePixelsAsQtsEffect_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("later"); // bulletins: a message set after the first frame
+
+    const QString shortText = QStringLiteral("检测到 3 个冲突的文件。");
+    const QString longText = QStringLiteral(
+        "检测到 3 个冲突的文件，继续操作将覆盖目标文件夹中的同名文件。覆盖后无法恢复，"
+        "请确认是否继续。");
+    using D = LumoMessageDialog;
+    QTest::newRow("dialog info ok+cancel")
+        << true << int(D::Info) << int(D::BtnOk | D::BtnCancel) << 0 << shortText << QString();
+    QTest::newRow("dialog warning yes+no wrapped")
+        << true << int(D::Warning) << int(D::BtnYes | D::BtnNo) << 0 << longText << QString();
+    QTest::newRow("dialog error lone ok")
+        << true << int(D::Error) << int(D::BtnOk) << 0 << shortText << QString();
+    QTest::newRow("dialog success five buttons")
+        << true << int(D::Success) << 31 << 0 << shortText << QString();
+    QTest::newRow("dialog waiting 420 wide")
+        << true << int(D::Waiting) << int(D::BtnOk) << 420 << longText << QString();
+    QTest::newRow("dialog no icon")
+        << true << 0 << int(D::BtnCancel) << 0 << shortText << QString();
+    QTest::newRow("bulletin info") << false << int(LumoBulletin::Info) << 0 << 0
+                                   << QStringLiteral("已复制到剪贴板") << QString();
+    QTest::newRow("bulletin error long")
+        << false << int(LumoBulletin::Error) << 0 << 0 << longText << QString();
+    QTest::newRow("bulletin no icon")
+        << false << 0 << 0 << 0 << QStringLiteral("已保存") << QString();
+    QTest::newRow("bulletin resized by a new message")
+        << false << int(LumoBulletin::Success) << 0 << 0 << QStringLiteral("短")
+        << QStringLiteral("一条长得多的新消息，让通知变宽");
+    QTest::newRow("bulletin new message, same width")
+        << false << int(LumoBulletin::Info) << 0 << 0 << QStringLiteral("甲乙丙丁")
+        << QStringLiteral("戊己庚辛");
+}
+
+void ShadowEffectTest::samePixelsAsQtsEffect()
+{
+    QFETCH(bool, dialog);
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(QString, later);
+
+    // Twice with ours (the first paint may blur, the second reuses), then Qt's.
+    Frames first, again, qts;
+    std::int64_t hitsBefore = 0;
+    if (dialog) {
+        runDialog(text.toStdWString(), icon, buttons, width, [&](LumoMessageDialog* d) {
+            QWidget* card = d->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+            QVERIFY(card);
+            first = Capture(d);
+            hitsBefore = detail::ShadowCacheStatistics().hits;
+            again = Capture(d);
+            QVERIFY(detail::ShadowCacheStatistics().hits > hitsBefore);
+            InstallQtsEffect(card);
+            qts = Capture(d);
+        });
+    } else {
+        LumoBulletin* bulletin = showBulletin(text.toStdWString(), icon);
+        QVERIFY(bulletin);
+        first = Capture(m_host);
+        if (!later.isEmpty()) {
+            bulletin->ConfigMessage(later.toStdWString());
+            first = Capture(m_host);
+        }
+        hitsBefore = detail::ShadowCacheStatistics().hits;
+        again = Capture(m_host);
+        QVERIFY(detail::ShadowCacheStatistics().hits > hitsBefore);
+        InstallQtsEffect(bulletin);
+        qts = Capture(m_host);
+    }
+    QVERIFY(!qts.grab.isEmpty());
+    QCOMPARE(first.grab, qts.grab);
+    QCOMPARE(first.store, qts.store);
+    QCOMPARE(first.dpr2, qts.dpr2);
+    QCOMPARE(again.grab, qts.grab);
+    QCOMPARE(again.store, qts.store);
+    QCOMPARE(again.dpr2, qts.dpr2);
+}
+
+void ShadowEffectTest::shadowIsSharedAndKeyedByShape()
+{
+    // Same shape: one blur for both bulletins, however often they are painted.
+    LumoBulletin* a = showBulletin(L"甲乙丙丁", LumoBulletin::Info);
+    LumoBulletin* b = showBulletin(L"戊己庚辛", LumoBulletin::Info);
+    QVERIFY(a && b);
+    QCOMPARE(a->size(), b->size());
+    a->repaint();
+    b->repaint();
+    a->repaint();
+    QCOMPARE(detail::ShadowCacheStatistics().misses, 1);
+    QCOMPARE(detail::ShadowCacheStatistics().entries, 1);
+
+    // Another size is another shape, and so is another pixel ratio.
+    b->ConfigMessage(L"戊己庚辛壬癸，一条更长的消息");
+    QVERIFY(b->width() > a->width());
+    b->repaint();
+    QCOMPARE(detail::ShadowCacheStatistics().misses, 2);
+    const qreal other = m_host->devicePixelRatioF() == 2 ? 3 : 2;
+    QImage scaled(m_host->size() * other, QImage::Format_ARGB32_Premultiplied);
+    scaled.setDevicePixelRatio(other);
+    scaled.fill(Qt::transparent);
+    a->render(&scaled);
+    QCOMPARE(detail::ShadowCacheStatistics().misses, 3);
+    QCOMPARE(detail::ShadowCacheStatistics().entries, 3);
+}
+
+void ShadowEffectTest::cacheStaysWithinItsLimit()
+{
+    // One bulletin growing wider: each message a new shape of up to a few hundred KB.
+    LumoBulletin* bulletin = showBulletin(L"宽", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    bulletin->repaint();
+    std::wstring text = L"宽";
+    for (int i = 1; i < 40; ++i) {
+        text += L"更宽的通知消息";
+        bulletin->ConfigMessage(text);
+        bulletin->repaint();
+        QVERIFY(detail::ShadowCacheStatistics().bytes <= detail::kShadowCacheLimit);
+    }
+    const detail::ShadowCacheStats full = detail::ShadowCacheStatistics();
+    QCOMPARE(full.misses, 40);
+    QVERIFY2(full.entries < 40, "nothing was dropped");
+    QVERIFY(full.bytes > detail::kShadowCacheLimit / 2);
+
+    // Least recently used out first: the newest shape is still there, the first not.
+    bulletin->repaint();
+    QCOMPARE(detail::ShadowCacheStatistics().misses, 40);
+    bulletin->ConfigMessage(L"宽");
+    bulletin->repaint();
+    QCOMPARE(detail::ShadowCacheStatistics().misses, 41);
+}
+
+QTEST_MAIN(ShadowEffectTest)
+#include "tst_shadoweffect.moc"
