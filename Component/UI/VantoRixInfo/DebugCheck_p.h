@@ -19,8 +19,8 @@ inline constexpr wchar_t kDebugDateRevised[] = L"2020-09-22";
 /// Date tag of every other check.
 inline constexpr wchar_t kDebugDateOriginal[] = L"2020-05-29";
 
-VANTORIXINFO_EXPORT void ReportMissing(const char* file, int line, const char* function,
-                                       const wchar_t* message, const wchar_t* date);
+VANTORIXINFO_TESTS_EXPORT void ReportMissing(const char* file, int line, const char* function,
+                                             const wchar_t* message, const wchar_t* date);
 
 template <std::size_t N> struct FunctionName
 {

@@ -1,8 +1,10 @@
 #include "LumoBulletin.h"
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QCloseEvent>
@@ -110,9 +112,7 @@ void LumoBulletin::Init()
 
     m_pLblText = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
-    m_font = m_pLblText->font();
-    m_font.setFamily(QStringLiteral("Microsoft YaHei"));
-    m_font.setPixelSize(12);
+    m_font = detail::TextFont(m_pLblText->font());
     m_pLblText->setFont(m_font);
     m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
     m_pLblText->setMaximumWidth(kMaxMessageWidth);
@@ -123,6 +123,8 @@ void LumoBulletin::Init()
     m_pLblProgress->hide();
     m_pLblProgress->setFixedWidth(160);
     m_pLblProgress->setMinimumHeight(12);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
+                                        m_pLblText, m_pLblProgress);
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -140,7 +142,7 @@ void LumoBulletin::Init()
     // widget and the two hints do nothing.
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     setMinimumSize(128, 40);
-    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    detail::MarkIgnoredByRecorder(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     // Qt counts a closing widget whose parent is hidden as a closing window; a
     // bulletin fading out in a hidden host must not end the application.
@@ -174,6 +176,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
     // Shown even when the picture fails to load; hidden, it takes no room in the row.
     m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
     return this;
 }
 
@@ -182,6 +185,7 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
+    detail::NoticeAccessibility::MessageChanged(this);
     return this;
 }
 
@@ -195,6 +199,7 @@ LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblProgress, L"this->m_pLblProgress 为空", return this);
     m_pLblProgress->setVisible(total > 0);
     m_pLblProgress->update();
+    detail::NoticeAccessibility::ProgressChanged(this, current, total);
     ConfigGeometry();
     return this;
 }
@@ -261,7 +266,8 @@ void LumoBulletin::CloseLater(const int& msec)
     // in the event dispatcher for its whole delay after the bulletin died.
     auto* pTimer = new QTimer(this);
     const int delay = std::max(msec, 0);
-    // Qt's rule for single-shot timers: precise below two seconds, coarse from there.
+    // A QTimer object is coarse unless told otherwise; this is the choice Qt's
+    // single-shot timers make: precise below two seconds, coarse from there.
     pTimer->setTimerType(delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer);
     pTimer->setSingleShot(true);
     connect(pTimer, &QTimer::timeout, this, [this, pTimer] {

@@ -1,16 +1,17 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <VantoRixElementUI/QtCompat_p.h>
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
 #include <QCursor>
 #include <QEvent>
-#include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -127,7 +128,7 @@ void LumoMessageDialog::Init()
     // Closing a dialog whose parent is hidden counts as closing the last window in
     // Qt, which would end a host whose main window is hidden (a tray application).
     setAttribute(Qt::WA_QuitOnClose, false);
-    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    detail::MarkIgnoredByRecorder(*this);
 
     auto* pMainLayout = new QVBoxLayout;
     VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return );
@@ -178,16 +179,15 @@ void LumoMessageDialog::Init()
 
     m_pLblMessageText = new QLabel(pMainWidget);
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    QFont textFont = m_pLblMessageText->font();
-    textFont.setFamily(QStringLiteral("Microsoft YaHei"));
-    textFont.setPixelSize(12);
-    m_pLblMessageText->setFont(textFont);
+    detail::ApplyTextFont(*m_pLblMessageText);
     m_pLblMessageText->setWordWrap(true);
     m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
     pMessageLayout->addWidget(m_pLblMessageText, 0);
     pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind,
+                                        m_pLblMessageIcon, m_pLblMessageText);
 
     auto* pButtonsLayout = new QHBoxLayout;
     VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return );
@@ -312,6 +312,7 @@ void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
     detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
@@ -320,6 +321,7 @@ void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
     VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     // The label stays visible even when emptied, so the text keeps its indent.
     detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblMessageIcon, icon);
 }
 
 void LumoMessageDialog::SetMessageButtons(const int& buttons)

@@ -1,9 +1,10 @@
 #include "MessageDialog.h"
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 
-#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -31,13 +32,12 @@ void MessageDialog::Init()
     // them there.
     m_pLblMessage = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
-    QFont font = m_pLblMessage->font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(12);
-    m_pLblMessage->setFont(font);
+    detail::ApplyTextFont(*m_pLblMessage);
     m_pLblMessage->setAlignment(Qt::AlignCenter);
     m_pLblMessage->setStyleSheet(QStringLiteral("QLabel{margin:8px;color:rgba(40,40,51,255);}"));
     SetCentralWidget(m_pLblMessage);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind, nullptr,
+                                        m_pLblMessage);
 
     AddBottomStretch(0);
 
@@ -135,6 +135,7 @@ void MessageDialog::SetMessage(QString text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
     detail::SetLabelText(*m_pLblMessage, text);
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void MessageDialog::SetButtons(int buttons)
