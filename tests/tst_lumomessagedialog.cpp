@@ -130,6 +130,9 @@ private slots:
 
     void clickRecordsResultAndAccepts_data();
     void clickRecordsResultAndAccepts();
+    void showStartsOnThePrimaryButton_data();
+    void showStartsOnThePrimaryButton();
+    void focusMarkLeavesUnfocusedButtonsAlone();
     void escapeOrCloseEndsWithoutResult_data();
     void escapeOrCloseEndsWithoutResult();
     void visibleButtonsFollowTheMask_data();
@@ -441,6 +444,106 @@ void LumoMessageDialogTest::dialogStyleSheetPaintsBackground()
     QCOMPARE(image.pixel(card.topLeft() + QPoint(6, 6)), qRgba(255, 255, 255, 255));
     dialog->hide();
     dialog->deleteLater();
+}
+
+void LumoMessageDialogTest::showStartsOnThePrimaryButton_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK and Cancel")
+        << int(Dlg::BtnOk | Dlg::BtnCancel) << "ButtonOk" << int(Dlg::ResultOk);
+    QTest::newRow("Yes and No") << int(Dlg::BtnYes | Dlg::BtnNo) << "ButtonYes"
+                                << int(Dlg::ResultYes);
+    QTest::newRow("all five") << 31 << "ButtonOk" << int(Dlg::ResultOk);
+    QTest::newRow("Skip, Yes and No")
+        << int(Dlg::BtnJump | Dlg::BtnYes | Dlg::BtnNo) << "ButtonYes" << int(Dlg::ResultYes);
+    QTest::newRow("Skip and Cancel")
+        << int(Dlg::BtnJump | Dlg::BtnCancel) << "ButtonJump" << int(Dlg::ResultJump);
+    QTest::newRow("No and Cancel")
+        << int(Dlg::BtnNo | Dlg::BtnCancel) << "ButtonNo" << int(Dlg::ResultNo);
+    QTest::newRow("Cancel alone") << int(Dlg::BtnCancel) << "ButtonCancel"
+                                  << int(Dlg::ResultCancel);
+}
+
+void LumoMessageDialogTest::showStartsOnThePrimaryButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, primary);
+    QFETCH(int, result);
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    QVERIFY(dialog);
+    // The second run starts on the primary button again after the first moved the
+    // focus away (Tab) and answered with the button it reached.
+    for (const bool tabFirst : {true, false}) {
+        QString startedOn;
+        const auto outcome
+            = runShow(dialog, L"继续吗？", Dlg::Info, buttons, [&](LumoMessageDialog* d) {
+                  startedOn = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+                  QVERIFY(buttonOf(d, qPrintable(primary))->isDefault());
+                  if (tabFirst)
+                      QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+                  QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+              });
+        QCOMPARE(startedOn, primary);
+        if (!tabFirst)
+            QCOMPARE(int(outcome), result);
+        else
+            QVERIFY(outcome != Dlg::ResultNotSet);
+    }
+}
+
+void LumoMessageDialogTest::focusMarkLeavesUnfocusedButtonsAlone()
+{
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    QVERIFY(dialog);
+    QImage okFocused;
+    QImage cancelFocused;
+    QImage noFocus;
+    QRect okArea;
+    QRect cancelArea;
+    runShow(dialog, L"继续吗？", Dlg::Info, Dlg::BtnOk | Dlg::BtnCancel, [&](LumoMessageDialog* d) {
+        QPushButton* ok = buttonOf(d, "ButtonOk");
+        QPushButton* cancel = buttonOf(d, "ButtonCancel");
+        // Each button with the 3 px around it where the mark may draw.
+        okArea = QRect(ok->mapTo(d, QPoint()), ok->size()).adjusted(-3, -3, 3, 3);
+        cancelArea = QRect(cancel->mapTo(d, QPoint()), cancel->size()).adjusted(-3, -3, 3, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), ok);
+        okFocused = d->grab().toImage();
+        cancel->setFocus(Qt::TabFocusReason);
+        cancelFocused = d->grab().toImage();
+        cancel->clearFocus();
+        noFocus = d->grab().toImage();
+        pressEscape(d);
+    });
+    QVERIFY(!noFocus.isNull());
+    const qreal ratio = noFocus.devicePixelRatio();
+    auto part = [ratio](const QImage& image, const QRect& area) {
+        return image.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
+    };
+    // An unfocused button and its surroundings look exactly as with no focus at all.
+    QCOMPARE(part(okFocused, cancelArea), part(noFocus, cancelArea));
+    QCOMPARE(part(cancelFocused, okArea), part(noFocus, okArea));
+    // The focused one is ringed: many pixels around it change, and plainly.
+    for (const auto& [focused, area] :
+         {std::make_pair(okFocused, okArea), std::make_pair(cancelFocused, cancelArea)}) {
+        const QImage with = part(focused, area);
+        const QImage without = part(noFocus, area);
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                const QColor a = with.pixelColor(x, y);
+                const QColor b = without.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                        + std::abs(a.blue() - b.blue())
+                    > 200)
+                    ++changed;
+            }
+        }
+        // At least the ring's length once round the button.
+        QVERIFY2(changed >= 2 * (area.width() + area.height()) - 16,
+                 qPrintable(QStringLiteral("%1 pixels changed").arg(changed)));
+    }
 }
 
 void LumoMessageDialogTest::clickRecordsResultAndAccepts_data()
@@ -814,7 +917,8 @@ void LumoMessageDialogTest::dragFollowsTheMouse_data()
     QTest::addColumn<int>("buttonValue");
     QTest::addColumn<bool>("moves");
     QTest::newRow("left on the card") << "card" << int(Qt::LeftButton) << true;
-    QTest::newRow("right on the card") << "card" << int(Qt::RightButton) << true;
+    QTest::newRow("right on the card") << "card" << int(Qt::RightButton) << false;
+    QTest::newRow("middle on the card") << "card" << int(Qt::MiddleButton) << false;
     QTest::newRow("left in the margin") << "margin" << int(Qt::LeftButton) << true;
     QTest::newRow("left on the message") << "message" << int(Qt::LeftButton) << true;
     QTest::newRow("left on a button") << "button" << int(Qt::LeftButton) << false;

@@ -137,6 +137,7 @@ private slots:
     void showEnds();
     void buttonMasks_data();
     void buttonMasks();
+    void everyShowStartsOnTheSameButton();
     void showSetsTitleAndMessageAndClearsIcon();
     void sameParentReusesDialog();
     void otherParentReplacesDialog();
@@ -401,6 +402,46 @@ void MessageDialogTest::buttonMasks()
     QCOMPARE(seen.cancelVisible, cancel);
     if (ok && cancel)
         QVERIFY(seen.cancelGeometry.right() < seen.okGeometry.left());
+}
+
+void MessageDialogTest::everyShowStartsOnTheSameButton()
+{
+    // The shared instance keeps the focus a run left behind; Enter must still
+    // answer the accented OK on the next run, and Cancel when it is alone.
+    const struct
+    {
+        int buttons;
+        Qt::Key key;
+        bool moveFocusFirst;
+        Result expected;
+    } runs[] = {
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Return, false,
+         MessageDialog::ResultOk},
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Return, true,
+         MessageDialog::ResultCancel},
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Enter, false,
+         MessageDialog::ResultOk},
+        {MessageDialog::BtnCancel, Qt::Key_Return, false, MessageDialog::ResultCancel},
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Return, false,
+         MessageDialog::ResultOk},
+    };
+    for (const auto& step : runs) {
+        QString startedOn;
+        ModalRun run([&](QDialog* d) {
+            QWidget* focused = d->focusWidget();
+            startedOn = focused ? focused->objectName() : QString();
+            if (step.moveFocusFirst)
+                cancelButton(d)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->focusWidget(), step.key);
+        });
+        const Result result
+            = MessageDialog::Show(m_host.get(), QString(), QStringLiteral("x"), step.buttons);
+        QVERIFY(!run.timedOut());
+        QCOMPARE(startedOn, step.buttons == MessageDialog::BtnCancel
+                                ? QStringLiteral("CancelButton")
+                                : QStringLiteral("OkButton"));
+        QCOMPARE(result, step.expected);
+    }
 }
 
 void MessageDialogTest::showSetsTitleAndMessageAndClearsIcon()

@@ -1,9 +1,7 @@
 #include "TitleBar.h"
 
-#include "QtCompat_p.h"
 #include "WidgetLook_p.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +9,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
-#include <QWindow>
 
 namespace vantorix {
 
@@ -177,49 +174,27 @@ void TitleBar::ToggleMaximized()
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QFrame::mousePressEvent(event);
+    // The window follows the pointer from the first move, with the pressed point
+    // kept under it.
+    if (m_windowDragger.Press(this, event)) {
+        event->accept();
         return;
     }
-    m_eDrag = DragState::Pending;
-    m_ptPressGlobal = qtcompat::GlobalPos(event);
-    m_ptWindowAtPress = window()->pos();
-    event->accept();
+    QFrame::mousePressEvent(event);
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_eDrag == DragState::None || !(event->buttons() & Qt::LeftButton)) {
-        QFrame::mouseMoveEvent(event);
+    if (m_windowDragger.Move(event)) {
+        event->accept();
         return;
     }
-    event->accept();
-    QWidget* win = window();
-    if (win->isMaximized() || win->isFullScreen())
-        return;
-    const QPoint travel = qtcompat::GlobalPos(event) - m_ptPressGlobal;
-    if (m_eDrag == DragState::Pending) {
-        // Waiting for a real drag keeps plain clicks and double clicks away from
-        // the window manager's move loop.
-        if (travel.manhattanLength() < QApplication::startDragDistance())
-            return;
-        QWindow* handle = win->windowHandle();
-        if (handle && handle->startSystemMove()) {
-            // The system owns the move from here; the release may never reach us.
-            m_eDrag = DragState::None;
-            return;
-        }
-        // No system move (offscreen, X11 without a window manager, ...): follow the
-        // mouse ourselves until the button is released.
-        m_eDrag = DragState::Manual;
-    }
-    win->move(m_ptWindowAtPress + travel);
+    QFrame::mouseMoveEvent(event);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_eDrag = DragState::None;
+    if (m_windowDragger.Release(event)) {
         event->accept();
         return;
     }
@@ -232,7 +207,7 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
         QFrame::mouseDoubleClickEvent(event);
         return;
     }
-    m_eDrag = DragState::None;
+    m_windowDragger.Cancel();
     event->accept();
     // A window whose maximise box is hidden does not offer maximising at all.
     if (m_pBtnMax && !m_pBtnMax->isHidden())

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <VantoRixElementUI/VantoRixElementUIExport.h>
+#include <VantoRixElementUI/WindowDragger.h>
 
 #include <QFrame>
-#include <QPoint>
 #include <QPointer>
 
 class QLabel;
@@ -45,8 +45,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    enum class DragState { None, Pending, Manual };
-
     QToolButton* MakeBox(const char* objectName);
     void UpdateTitle();
     void UpdateMaxBox();
@@ -57,9 +55,7 @@ private:
     QPointer<QToolButton> m_pBtnMin;
     QPointer<QToolButton> m_pBtnMax;
     QPointer<QToolButton> m_pBtnClose;
-    DragState m_eDrag = DragState::None;
-    QPoint m_ptPressGlobal;
-    QPoint m_ptWindowAtPress;
+    WindowDragger m_windowDragger;
 };
 
 } // namespace vantorix

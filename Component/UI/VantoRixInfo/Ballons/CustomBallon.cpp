@@ -3,8 +3,8 @@
 #include "BallonRegistry_p.h"
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
-#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>

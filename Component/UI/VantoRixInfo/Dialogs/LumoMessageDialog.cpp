@@ -1,8 +1,8 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
-#include <VantoRixElementUI/QtCompat_p.h>
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
-#include <QWindow>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -95,6 +94,22 @@ const ButtonEntry kApplyOrder[] = {
     {Dlg::BtnNo, L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
     {Dlg::BtnJump, L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
 };
+
+// As a message box does with its default button: every Show starts on the same
+// button, the accented one of the run (OK, else Yes, else Skip; No, else Cancel when
+// none is shown), so Enter always answers alike, whatever was focused before.
+void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButton>>& buttons)
+{
+    for (const Dlg::MessageDialogButton flag :
+         {Dlg::BtnOk, Dlg::BtnYes, Dlg::BtnJump, Dlg::BtnNo, Dlg::BtnCancel}) {
+        QPushButton* primary = buttons.value(flag);
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
 
 bool IsSingleButton(int buttons)
 {
@@ -218,6 +233,10 @@ void LumoMessageDialog::Init()
         // and parse that sheet again, so setting it first would parse it twice.
         button->setStyleSheet(QLatin1String(entry.styleSheet));
     }
+
+    auto* focusMark = new detail::FocusMark(pMainWidget);
+    for (const QPointer<QPushButton>& button : qAsConst(m_mpButtons))
+        focusMark->Watch(button);
 }
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -271,6 +290,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
+    FocusPrimaryButton(m_mpButtons);
     // An earlier run's answer must not come back from a run no button ends.
     m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
@@ -358,8 +378,10 @@ void LumoMessageDialog::Resume()
 
 void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button moves the window; the others are left to the host.
+    const bool left = event && event->button() == Qt::LeftButton;
 #ifdef Q_OS_WIN
-    if (::ReleaseCapture()) {
+    if (left && ::ReleaseCapture()) {
         QWidget* pWindow = window();
         VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
         // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
@@ -370,16 +392,8 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 #else
     QWidget* pWindow = window();
     VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-    if (pWindow->isWindow() && event) {
-        QWindow* handle = pWindow->windowHandle();
-        // Platforms without an interactive move (offscreen, X11 without a window
-        // manager) decline; the window then follows the mouse until release.
-        if (!handle || !handle->startSystemMove()) {
-            m_bManualMove = true;
-            m_ptMovePressGlobal = qtcompat::GlobalPos(event);
-            m_ptMoveWindowOrigin = pWindow->pos();
-        }
-    }
+    if (left && pWindow->isWindow())
+        m_windowDragger.Press(this, event);
 #endif
     VANTORIX_DEBUG_CHECK(event, L"event为空", return );
     event->ignore();
@@ -387,24 +401,16 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 
 void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bManualMove && event) {
-        if (event->buttons() == Qt::NoButton) {
-            // The release went elsewhere; stop following.
-            m_bManualMove = false;
-        } else {
-            window()->move(m_ptMoveWindowOrigin
-                           + (qtcompat::GlobalPos(event) - m_ptMovePressGlobal));
-            event->accept();
-            return;
-        }
+    if (m_windowDragger.Move(event)) {
+        event->accept();
+        return;
     }
     QDialog::mouseMoveEvent(event);
 }
 
 void LumoMessageDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_bManualMove && event && event->buttons() == Qt::NoButton)
-        m_bManualMove = false;
+    m_windowDragger.Release(event);
     QDialog::mouseReleaseEvent(event);
 }
 

@@ -2,9 +2,10 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
+#include <VantoRixElementUI/WindowDragger.h>
+
 #include <QDialog>
 #include <QMap>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -106,9 +107,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
-    /// Starts moving the window; the event is marked ignored.
+    /// A left press starts moving the window; the event is marked ignored.
     void mousePressEvent(QMouseEvent* event) override;
-    /// Follows the mouse while a move runs without help from the window system.
+    /// Moves the window with the pointer while a move runs.
     void mouseMoveEvent(QMouseEvent* event) override;
     /// Ends such a move.
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -130,10 +131,7 @@ private:
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
 
-    // State of a window move that the window system declined to run.
-    bool m_bManualMove = false;
-    QPoint m_ptMovePressGlobal;
-    QPoint m_ptMoveWindowOrigin;
+    WindowDragger m_windowDragger;
 
     static QPointer<LumoMessageDialog> s_pInstance;
     static QPointer<QWidget> s_pDefaultParent;

@@ -2,8 +2,9 @@
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
-#include <VantoRixInfo/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <QIcon>
 #include <QLabel>
@@ -71,6 +72,10 @@ void MessageDialog::Init()
     connect(btnOk, &QPushButton::clicked, this, &MessageDialog::OnOk);
     AddBottomButton(btnOk);
     m_mpButtons[BtnOk] = btnOk;
+
+    auto* focusMark = new detail::FocusMark(this);
+    focusMark->Watch(btnCancel);
+    focusMark->Watch(btnOk);
 }
 
 MessageDialog* MessageDialog::GetInstance(QWidget* parent)
@@ -103,6 +108,17 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     dialog->setWindowTitle(title);
     dialog->SetMessage(text);
     dialog->SetButtons(buttons);
+    // As a message box does with its default button: every Show starts on the
+    // same button, the accented OK (Cancel when alone), so Enter always answers
+    // alike, whatever was focused in an earlier Show.
+    for (const MessageDialogButton flag : {BtnOk, BtnCancel}) {
+        QPushButton* primary = dialog->m_mpButtons.value(flag);
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     dialog->setModal(true);
     dialog->m_bShowing = true;
     dialog->exec();
