@@ -9,6 +9,8 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -109,6 +111,27 @@ void pressEscape(QWidget* dialog)
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
+// The message label, wherever it sits (directly on the card, or scrolled).
+QLabel* messageLabelOf(QWidget* dialog)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->wordWrap())
+            return label;
+    }
+    return nullptr;
+}
+
+QRect rectIn(QWidget* widget, QWidget* ancestor)
+{
+    return {widget->mapTo(ancestor, QPoint()), widget->size()};
+}
+
+const wchar_t kTwoLines[] = L"这是一条比较长的提示消息，在三百像素宽的窗口里要折成两行。";
+const wchar_t kParagraph[]
+    = L"同步时发现本地与服务器上的三个文件互相冲突。继续会用服务器上的版本覆盖本地的修改，"
+      L"跳过会保留本地的版本并在下次同步时再次提示。被覆盖的文件会放进回收站，三十天内可以"
+      L"找回。若不确定，请先取消并备份本地的文件，然后再重新开始同步。";
+
 } // namespace
 
 class LumoMessageDialogTest : public QObject
@@ -143,6 +166,10 @@ private slots:
     void configDialogSize();
     void iconKinds_data();
     void iconKinds();
+    void fixedWidthShowsMessageAndButtons_data();
+    void fixedWidthShowsMessageAndButtons();
+    void tooSmallHeightScrollsTheMessage();
+    void scrollableMessageLooksTheSameWhenItFits();
 
     void getReplacesAndDeletesPrevious();
     void getAfterInstanceDiedWithItsParent();
@@ -770,6 +797,114 @@ void LumoMessageDialogTest::configDialogSize()
     }
     dialog->hide();
     dialog->deleteLater();
+}
+
+void LumoMessageDialogTest::fixedWidthShowsMessageAndButtons_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("300, two lines")
+        << 300 << QString::fromWCharArray(kTwoLines) << int(Dlg::BtnOk | Dlg::BtnCancel);
+    QTest::newRow("420, a paragraph")
+        << 420 << QString::fromWCharArray(kParagraph) << int(Dlg::BtnOk | Dlg::BtnCancel);
+    QTest::newRow("250, all five buttons") << 250 << QString::fromWCharArray(kTwoLines) << 31;
+    QTest::newRow("120, a paragraph and all five buttons")
+        << 120 << QString::fromWCharArray(kParagraph) << 31;
+}
+
+void LumoMessageDialogTest::fixedWidthShowsMessageAndButtons()
+{
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(int, buttons);
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    dialog->ConfigDialogSize(width, 0);
+    bool checked = false;
+    runShow(dialog, text.toStdWString(), Dlg::Info, buttons, [&](LumoMessageDialog* d) {
+        const auto finish = qScopeGuard([d] { pressEscape(d); });
+        QWidget* card = cardOf(d);
+        QLabel* label = messageLabelOf(d);
+        // The width stays as fixed unless the button row needs more.
+        QVERIFY(d->width() >= width);
+        QCOMPARE(d->minimumWidth(), d->width());
+        QCOMPARE(d->maximumWidth(), d->width());
+        if (width >= 300)
+            QCOMPARE(d->width(), width);
+        // The whole message shows, unscrolled, and the height is what it needs.
+        QCOMPARE(label->parentWidget(), card);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(card->rect().contains(rectIn(label, card)));
+        QCOMPARE(d->height(), d->heightForWidth(d->width()));
+        // Every button is whole, inside the card, and none overlaps the next.
+        QList<QPushButton*> shown;
+        for (QPushButton* b : d->findChildren<QPushButton*>()) {
+            if (b->isVisible())
+                shown << b;
+        }
+        std::sort(shown.begin(), shown.end(),
+                  [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        QCOMPARE(shown.size(), buttons == 31 ? 5 : 2);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(card->rect().contains(rectIn(shown[i], card)),
+                     shown[i]->objectName().toLatin1());
+            QVERIFY(shown[i]->width() >= shown[i]->minimumSizeHint().width());
+            if (i > 0)
+                QVERIFY(shown[i - 1]->geometry().right() < shown[i]->x());
+        }
+        checked = true;
+    });
+    QVERIFY(checked);
+    dialog->deleteLater();
+}
+
+void LumoMessageDialogTest::tooSmallHeightScrollsTheMessage()
+{
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    dialog->ConfigDialogSize(320, 90);
+    bool checked = false;
+    runShow(dialog, kParagraph, Dlg::Info, Dlg::BtnOk, [&](LumoMessageDialog* d) {
+        const auto finish = qScopeGuard([d] { pressEscape(d); });
+        QCOMPARE(d->size(), QSize(320, 90));
+        QLabel* label = messageLabelOf(d);
+        auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+        QVERIFY2(area, "the message does not scroll");
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(cardOf(d)->rect().contains(rectIn(area, cardOf(d))));
+        QVERIFY(cardOf(d)->rect().contains(rectIn(buttonOf(d, "ButtonOk"), cardOf(d))));
+        // Scrolled to its end, the label's last line is in view, and all its text fits.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QCOMPARE(rectIn(label, area->viewport()).bottom(), area->viewport()->height() - 1);
+        checked = true;
+    });
+    QVERIFY(checked);
+    dialog->deleteLater();
+}
+
+void LumoMessageDialogTest::scrollableMessageLooksTheSameWhenItFits()
+{
+    const std::wstring huge = QStringLiteral("很多行\n").repeated(3000).toStdWString();
+    QImage scrolled, plain;
+    auto grabAndLeave = [](QImage& into) {
+        return [&into](LumoMessageDialog* d) {
+            into = d->grab().toImage();
+            pressEscape(d);
+        };
+    };
+    const int buttons = Dlg::BtnOk | Dlg::BtnCancel;
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    runShow(dialog, huge, Dlg::Info, buttons, [](LumoMessageDialog* d) { pressEscape(d); });
+    QVERIFY(qobject_cast<QScrollArea*>(messageLabelOf(dialog)->parentWidget()->parentWidget()));
+    runShow(dialog, kParagraph, Dlg::Info, buttons, grabAndLeave(scrolled));
+    LumoMessageDialog* fresh = Dlg::Get(m_host);
+    runShow(fresh, kParagraph, Dlg::Info, buttons, grabAndLeave(plain));
+    QCOMPARE(messageLabelOf(fresh)->parentWidget(), cardOf(fresh));
+    QVERIFY(!plain.isNull());
+    QCOMPARE(scrolled.size(), plain.size());
+    QVERIFY(scrolled == plain);
+    fresh->deleteLater();
 }
 
 void LumoMessageDialogTest::iconKinds_data()

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -149,11 +151,47 @@ private slots:
     void deletedButtonIsReported();
     void deletedLabelIsReported();
     void deletedOkButtonThroughShow();
+    void scrollableMessageLooksTheSameWhenItFits();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
     std::unique_ptr<QWidget> m_host;
 };
+
+void MessageDialogTest::scrollableMessageLooksTheSameWhenItFits()
+{
+    const QString huge = QStringLiteral("很多行\n").repeated(3000);
+    const QString text = QStringLiteral("确定要删除这个文件吗？");
+    QImage scrolled, plain;
+    auto grabAndLeave = [](QImage& into) {
+        return [&into](QDialog* d) {
+            into = d->grab().toImage();
+            d->reject();
+        };
+    };
+    {
+        ModalRun tall([](QDialog* d) {
+            QVERIFY(d->height() <= d->screen()->availableGeometry().height());
+            d->reject();
+        });
+        MessageDialog::Show(m_host.get(), QString(), huge, 17);
+        QVERIFY(tall.acted());
+    }
+    {
+        ModalRun again(grabAndLeave(scrolled));
+        MessageDialog::Show(m_host.get(), QString(), text, 17);
+        QVERIFY(again.acted());
+        QVERIFY(again.dialog()->findChild<QScrollArea*>());
+    }
+    auto other = std::make_unique<QWidget>();
+    ModalRun fresh(grabAndLeave(plain));
+    MessageDialog::Show(other.get(), QString(), text, 17);
+    QVERIFY(fresh.acted());
+    QVERIFY(!fresh.dialog()->findChild<QScrollArea*>());
+    QVERIFY(!plain.isNull());
+    QCOMPARE(scrolled.size(), plain.size());
+    QVERIFY(scrolled == plain);
+}
 
 void MessageDialogTest::init()
 {

@@ -2,6 +2,8 @@
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/DialogSizing_p.h>
+#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
@@ -290,6 +292,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
+    detail::FitToContent(*this, m_szFixed, [this] { return MakeMessageScrollable(); });
     FocusPrimaryButton(m_mpButtons);
     // An earlier run's answer must not come back from a run no button ends.
     m_eResult = ResultNotSet;
@@ -321,10 +324,16 @@ LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QS
 
 LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const int& height)
 {
-    if (width > 0)
-        setFixedWidth(width);
-    if (height > 0)
-        setFixedHeight(height);
+    // Bounded at once: a window larger than the screen costs its full backing store.
+    const QSize screen = detail::AvailableScreenSize(*this);
+    if (width > 0) {
+        m_szFixed.setWidth(width);
+        setFixedWidth(qMin(width, screen.width()));
+    }
+    if (height > 0) {
+        m_szFixed.setHeight(height);
+        setFixedHeight(qMin(height, screen.height()));
+    }
     return this;
 }
 
@@ -374,6 +383,12 @@ void LumoMessageDialog::SetMessageButtons(const int& buttons)
 void LumoMessageDialog::Resume()
 {
     m_eResult = ResultNotSet;
+}
+
+bool LumoMessageDialog::MakeMessageScrollable()
+{
+    // Built only for a message that does not fit, and kept for later runs.
+    return m_pLblMessageText && detail::MessageScrollArea::Wrap(*m_pLblMessageText);
 }
 
 void LumoMessageDialog::mousePressEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -89,8 +90,10 @@ public:
      * without a result), when the dialog was destroyed during the run, or when an
      * event loop told to quit ended it (the dialog is then hidden).
      *
-     * When exactly one button is shown, it takes a plain white look, which it
-     * keeps for later runs of the same instance.
+     * The run starts with the focus on its primary button, the default one that
+     * Enter and Return press: OK when shown, else Yes, else Skip, else No, else
+     * Cancel. When exactly one button is shown, it takes a plain white look, which
+     * it keeps for later runs of the same instance.
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);
@@ -100,7 +103,10 @@ public:
     LumoMessageDialog* SetButtonText(QMap<MessageDialogButton, QString> texts);
 
     /// Fixes the window's width and/or height (margins included); a value of 0
-    /// or less leaves that dimension to the layout. Returns this instance.
+    /// or less leaves that dimension to the layout, which then gives the height
+    /// the message needs at the fixed width. Neither dimension exceeds the
+    /// available area of the screen, and the width is never less than the button
+    /// row needs; a message that does not fit scrolls. Returns this instance.
     LumoMessageDialog* ConfigDialogSize(const int& width, const int& height);
 
     /// Paints the card; every other event goes on to QDialog.
@@ -125,11 +131,15 @@ private:
     void SetMessageIcon(const MessageDialogIcon& icon);
     void SetMessageButtons(const int& buttons);
     void Resume();
+    bool MakeMessageScrollable();
 
     QPointer<QLabel> m_pLblMessageIcon;
     QPointer<QLabel> m_pLblMessageText;
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
+
+    // The size the host fixed; 0 leaves a dimension to the layout.
+    QSize m_szFixed {0, 0};
 
     WindowDragger m_windowDragger;
 

@@ -2,6 +2,8 @@
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/DialogSizing_p.h>
+#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
@@ -108,6 +110,11 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     dialog->setWindowTitle(title);
     dialog->SetMessage(text);
     dialog->SetButtons(buttons);
+    // A message larger than the screen scrolls; the buttons stay in view.
+    MessageDialog* const fitted = dialog;
+    detail::FitToContent(*fitted, QSize(), [fitted] {
+        return fitted->m_pLblMessage && detail::MessageScrollArea::Wrap(*fitted->m_pLblMessage);
+    });
     // As a message box does with its default button: every Show starts on the
     // same button, the accented OK (Cancel when alone), so Enter always answers
     // alike, whatever was focused in an earlier Show.

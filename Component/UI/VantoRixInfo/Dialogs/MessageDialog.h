@@ -39,11 +39,13 @@ public:
 
     /// Shows @p text under the window title @p title with the buttons named in
     /// @p buttons, application-modal, and returns once the dialog has ended.
-    /// The window icon is cleared on every call. Returns ResultNotSet when no button
-    /// decided, also when the dialog was destroyed while it was showing or the event
-    /// loop was told to quit (the dialog is then hidden). A call while the shared
-    /// dialog is still showing (for example from its finished() signal) is refused
-    /// through the debug check and returns ResultNotSet.
+    /// The window icon is cleared on every call. The run starts with the focus on
+    /// OK (on Cancel when it is shown alone), the default button, so Enter and
+    /// Return press it. Returns ResultNotSet when no button decided, also when the
+    /// dialog was destroyed while it was showing or the event loop was told to quit
+    /// (the dialog is then hidden). A call while the shared dialog is still showing
+    /// (for example from its finished() signal) is refused through the debug check
+    /// and returns ResultNotSet.
     static MessageDialogResult Show(QWidget* parent, QString title, QString text, int buttons);
 
 protected:
