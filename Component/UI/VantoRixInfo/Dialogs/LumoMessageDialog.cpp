@@ -3,8 +3,8 @@
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
-#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
+#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
