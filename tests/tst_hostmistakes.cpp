@@ -970,7 +970,7 @@ void HostMistakesTest::showWithSameParentInsideShow()
 {
     auto inner = MessageDialog::ResultCancel;
     whenModal(simpleDialogOf(m_parent), [&](QWidget* w) {
-        // The shared dialog is running already: Qt refuses the second exec().
+        // The shared dialog is running already: the second Show is refused.
         inner = MessageDialog::Show(m_parent, QStringLiteral("inner"), QStringLiteral("inner"),
                                     MessageDialog::BtnOk);
         clickButton(w, "OkButton");
@@ -980,7 +980,8 @@ void HostMistakesTest::showWithSameParentInsideShow()
                               MessageDialog::BtnOk | MessageDialog::BtnCancel);
     QCOMPARE(inner, MessageDialog::ResultNotSet);
     QCOMPARE(outer, MessageDialog::ResultOk);
-    expectWarnings({QStringLiteral("QDialog::exec: Recursive call detected")});
+    QCOMPARE(m_spy->messages(), QStringList {QString::fromWCharArray(L"dialog正在显示")});
+    m_spy->clear();
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 
