@@ -35,19 +35,35 @@ QLabel* iconLabelIn(QWidget* widget)
     return nullptr;
 }
 
-/// The device pixels the user sees where @p label is.
-QImage shownPixels(QLabel* label)
+int largestDifference(const QImage& a, const QImage& b);
+
+/// The device pixels the user sees where @p label is. On an X server the window's
+/// position is known to a logical pixel only, so the 32 x 32 pixels nearest to
+/// @p expected within two logical pixels of that place are taken.
+QImage shownPixels(QLabel* label, const QImage& expected)
 {
     if (xserver::OnX11()) {
         // Where the X server has the window; Qt's own idea can be off under a
         // window manager.
         const QRect window = xserver::WindowGeometry(label->window());
-        const QRect logical(window.topLeft() + label->mapTo(label->window(), QPoint()),
-                            label->size());
-        return label->screen()
-            ->grabWindow(0, logical.x(), logical.y(), logical.width(), logical.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+        const QRect logical
+            = QRect(window.topLeft() + label->mapTo(label->window(), QPoint()), label->size())
+                  .adjusted(-2, -2, 2, 2);
+        const QImage around
+            = label->screen()
+                  ->grabWindow(0, logical.x(), logical.y(), logical.width(), logical.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+        QImage best;
+        for (int y = 0; y + expected.height() <= around.height(); ++y) {
+            for (int x = 0; x + expected.width() <= around.width(); ++x) {
+                const QImage part = around.copy(x, y, expected.width(), expected.height());
+                if (best.isNull()
+                    || largestDifference(part, expected) < largestDifference(best, expected))
+                    best = part;
+            }
+        }
+        return best;
     }
     QWidget* window = label->window();
     return window->grab(QRect(label->mapTo(window, QPoint()), label->size()))
@@ -144,7 +160,7 @@ void HiDpiTest::checkIcon(QWidget* widget, const QString& picture, QRgb backgrou
                background);
     // On an X server the window may take a moment to reach the screen.
     QImage shown;
-    QTRY_VERIFY2_WITH_TIMEOUT(largestDifference(shown = shownPixels(icon), expected) <= 4,
+    QTRY_VERIFY2_WITH_TIMEOUT(largestDifference(shown = shownPixels(icon, expected), expected) <= 4,
                               qPrintable(QStringLiteral("%1 x %2, off by %3")
                                              .arg(shown.width())
                                              .arg(shown.height())
