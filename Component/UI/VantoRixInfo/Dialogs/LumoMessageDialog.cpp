@@ -289,6 +289,9 @@ void LumoMessageDialog::SetDefaultParent(QWidget* parent)
 LumoMessageDialog::MessageDialogResult
 LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon, const int& buttons)
 {
+    // Asked again while it still runs, for instance from its finished(): Qt would
+    // refuse the second exec(), and the reset below would lose the first answer.
+    VANTORIX_DEBUG_CHECK(!m_bShowing, L"dialog正在显示", return ResultNotSet);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
@@ -300,9 +303,11 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     // nested event loop runs; nothing of it may be read afterwards.
     const QPointer<LumoMessageDialog> self(this);
     const bool wasVisible = isVisible();
+    m_bShowing = true;
     exec();
     if (!self)
         return ResultNotSet;
+    m_bShowing = false;
     // An event loop told to quit ends exec() but leaves the dialog up and modal.
     // One that was up before is an outer run's, which Qt's refused exec() left alone.
     if (!wasVisible && isVisible())
