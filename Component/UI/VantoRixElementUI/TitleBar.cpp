@@ -32,7 +32,9 @@ TitleBar::TitleBar(QWidget* parent)
     m_pLblTitle = new QLabel(this);
     m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
     QFont font = m_pLblTitle->font();
-    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    // Not a literal: Qt's font cache keeps the name beyond the library's
+    // unloading, and a literal's text goes with the library.
+    font.setFamily(QString::fromLatin1("Microsoft YaHei"));
     font.setPixelSize(12);
     m_pLblTitle->setFont(font);
     m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

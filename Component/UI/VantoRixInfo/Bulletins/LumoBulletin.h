@@ -101,8 +101,6 @@ private:
     QFont m_font;
     int m_nTotal = 0;
     int m_nCurrent = 0;
-
-    static QPointer<QWidget> s_pWgtDock;
 };
 
 } // namespace vantorix

@@ -4,7 +4,9 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/LibraryLifetime_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
+#include <VantoRixInfo/StaticPointer_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -108,8 +110,11 @@ bool IsSingleButton(int buttons)
 
 // Guarded, so that an instance destroyed with its parent is never scheduled for
 // deletion again, and a destroyed default parent acts as none.
-QPointer<LumoMessageDialog> LumoMessageDialog::s_pInstance;
-QPointer<QWidget> LumoMessageDialog::s_pDefaultParent;
+// Also safe once the library's statics are torn down.
+namespace {
+detail::StaticPointer<LumoMessageDialog> s_pInstance;
+detail::StaticPointer<QWidget> s_pDefaultParent;
+} // namespace
 
 LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     : QDialog(parent, f)
@@ -117,7 +122,10 @@ LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     Init();
 }
 
-LumoMessageDialog::~LumoMessageDialog() = default;
+LumoMessageDialog::~LumoMessageDialog()
+{
+    detail::ForgetAtDestruction(this);
+}
 
 void LumoMessageDialog::Init()
 {
@@ -176,7 +184,9 @@ void LumoMessageDialog::Init()
     m_pLblMessageText = new QLabel(pMainWidget);
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
     QFont textFont = m_pLblMessageText->font();
-    textFont.setFamily(QStringLiteral("Microsoft YaHei"));
+    // Not a literal: Qt's font cache keeps the name beyond the library's
+    // unloading, and a literal's text goes with the library.
+    textFont.setFamily(QString::fromLatin1("Microsoft YaHei"));
     textFont.setPixelSize(12);
     m_pLblMessageText->setFont(textFont);
     m_pLblMessageText->setWordWrap(true);
@@ -245,26 +255,32 @@ void LumoMessageDialog::paintEvent(QPaintEvent* event)
 
 LumoMessageDialog* LumoMessageDialog::Get(QWidget* parent)
 {
-    if (s_pInstance)
-        s_pInstance->deleteLater();
-    QWidget* owner = parent ? parent : s_pDefaultParent.data();
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return nullptr);
+    if (s_pInstance.tornDown())
+        return nullptr;
+    if (LumoMessageDialog* previous = s_pInstance.get())
+        previous->deleteLater();
+    QWidget* owner = parent ? parent : s_pDefaultParent.get();
     // Without any parent the instance is a top-level window; the next Get()
     // schedules it for deletion.
-    s_pInstance = new LumoMessageDialog(owner);
-    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance, L"LumoMessageDialog::s_pInstance 为空",
+    s_pInstance.set(new LumoMessageDialog(owner));
+    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance.get(), L"LumoMessageDialog::s_pInstance 为空",
                                  return nullptr);
-    s_pInstance->Resume();
-    return s_pInstance;
+    detail::KeepUntilUnload(s_pInstance.get());
+    s_pInstance.get()->Resume();
+    return s_pInstance.get();
 }
 
 void LumoMessageDialog::SetDefaultParent(QWidget* parent)
 {
-    s_pDefaultParent = parent;
+    VANTORIX_GUI_THREAD_CHECK(return );
+    s_pDefaultParent.set(parent);
 }
 
 LumoMessageDialog::MessageDialogResult
 LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon, const int& buttons)
 {
+    VANTORIX_GUI_THREAD_CHECK(return ResultNotSet);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
@@ -281,6 +297,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
 
 LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)
 {
+    VANTORIX_GUI_THREAD_CHECK(return this);
     for (const ButtonEntry& entry : kApplyOrder) {
         // operator[] on purpose: a flag without a button keeps an empty entry,
         // which SetMessageButtons() then reports; a missing text reads as empty.
@@ -293,6 +310,7 @@ LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QS
 
 LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const int& height)
 {
+    VANTORIX_GUI_THREAD_CHECK(return this);
     if (width > 0)
         setFixedWidth(width);
     if (height > 0)

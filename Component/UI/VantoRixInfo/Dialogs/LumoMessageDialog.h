@@ -133,9 +133,6 @@ private:
     bool m_bManualMove = false;
     QPoint m_ptMovePressGlobal;
     QPoint m_ptMoveWindowOrigin;
-
-    static QPointer<LumoMessageDialog> s_pInstance;
-    static QPointer<QWidget> s_pDefaultParent;
 };
 
 } // namespace vantorix

@@ -72,7 +72,6 @@ private:
     QPointer<QLabel> m_pLblMessage;
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
-    static QPointer<MessageDialog> s_pInstance;
 };
 
 } // namespace vantorix
