@@ -89,14 +89,6 @@ inline bool Xdo(const QStringList& args)
     return !Run(QStringLiteral("xdotool"), args).isNull();
 }
 
-/// Moves the pointer to @p global (logical screen coordinates).
-inline bool PointerTo(const QPoint& global)
-{
-    const QPoint n = ToNative(global);
-    return Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(n.x()),
-                QString::number(n.y())});
-}
-
 /// Where the X server has the pointer now (logical coordinates); (-1, -1) on failure.
 inline QPoint PointerPos()
 {
@@ -111,6 +103,18 @@ inline QPoint PointerPos()
             y = line.mid(2).toInt();
     }
     return x < 0 || y < 0 ? QPoint(-1, -1) : FromNative(QPoint(x, y));
+}
+
+/// Moves the pointer to @p global (logical screen coordinates) and waits until the
+/// X server has it there.
+inline bool PointerTo(const QPoint& global)
+{
+    const QPoint n = ToNative(global);
+    if (!Xdo({QStringLiteral("mousemove"), QString::number(n.x()), QString::number(n.y())}))
+        return false;
+    // Not xdotool's --sync: it waits for a change, so a move to where the pointer
+    // already is would hang it.
+    return QTest::qWaitFor([&n] { return ToNative(PointerPos()) == n; }, 5000);
 }
 
 /// X button numbers: 1 left, 2 middle, 3 right.

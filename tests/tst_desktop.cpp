@@ -5,7 +5,10 @@
 #include "TestSupport.h"
 #include "XServerSupport.h"
 
+#include <VantoRixElementUI/TitleBar.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 #include <QApplication>
 #include <QColor>
@@ -19,7 +22,10 @@
 #include <cmath>
 #include <memory>
 
+using vantorix::BaseDialog;
 using vantorix::LumoMessageDialog;
+using vantorix::MessageDialog;
+using vantorix::TitleBar;
 using Dlg = LumoMessageDialog;
 
 namespace {
@@ -35,6 +41,54 @@ QWidget* cardOf(QWidget* dialog)
                                        Qt::FindDirectChildrenOnly);
 }
 
+// Counts the mouse releases the application receives, whoever they go to.
+class ReleaseCounter : public QObject
+{
+public:
+    ReleaseCounter() { qApp->installEventFilter(this); }
+    ~ReleaseCounter() override { qApp->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Counted where the window system delivers it, once per release; the
+        // widgets it then goes to would count it once per receiver.
+        if (event->type() == QEvent::MouseButtonRelease && watched->isWindowType())
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// Runs one modal Show() and types @p keys into the dialog once it has the keyboard
+// focus. Returns what Show() returned; the driver's fallback ends a run the keys
+// did not end, and @p ended tells whether they did.
+template <class ShowCall>
+int showAndType(ShowCall show, const QStringList& keys, bool* ended, QString* focused)
+{
+    ModalRun run([keys, focused](QDialog* d) {
+        // Without a window manager nobody hands out the focus; the host would.
+        if (!xserver::HasWindowManager())
+            d->activateWindow();
+        if (!QTest::qWaitFor([d] { return d->isActiveWindow(); }, 3000))
+            return;
+        if (QWidget* widget = QApplication::focusWidget())
+            *focused = widget->objectName();
+        xserver::Keys(keys);
+    });
+    const int result = show();
+    *ended = run.acted() && !run.timedOut();
+    return result;
+}
+
+bool near(const QPoint& a, const QPoint& b)
+{
+    return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
+}
+
 } // namespace
 
 class DesktopTest : public QObject
@@ -46,7 +100,11 @@ private slots:
     void init();
     void cleanup();
 
+    void dragMovesWindowByPointerTravel_data();
+    void dragMovesWindowByPointerTravel();
     void shadowMarginShowsTheBackdrop();
+    void enterAnswersTheSameButtonOnEveryShow_data();
+    void enterAnswersTheSameButtonOnEveryShow();
 
 private:
     std::unique_ptr<QWidget> m_backdrop;
@@ -74,6 +132,74 @@ void DesktopTest::cleanup()
 {
     m_backdrop.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void DesktopTest::dragMovesWindowByPointerTravel_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("styled dialog, left on the card") << "styled" << 1 << true;
+    QTest::newRow("styled dialog, right on the card") << "styled" << 3 << false;
+    QTest::newRow("title bar, left") << "titlebar" << 1 << true;
+    QTest::newRow("title bar, right") << "titlebar" << 3 << false;
+}
+
+void DesktopTest::dragMovesWindowByPointerTravel()
+{
+    QFETCH(QString, window);
+    QFETCH(int, button);
+    QFETCH(bool, moves);
+
+    QPointer<QWidget> dialog;
+    QPoint grip; // in the dialog
+    if (window == QLatin1String("styled")) {
+        LumoMessageDialog* styled = Dlg::Get(m_backdrop.get());
+        QVERIFY(styled);
+        dialog = styled;
+        styled->move(500, 300);
+        QVERIFY(xserver::ShowAndSettle(styled));
+        // On the card, left of the icon: no child takes the press.
+        grip = cardOf(styled)->geometry().topLeft() + QPoint(6, 6);
+    } else {
+        auto* frame = new BaseDialog(m_backdrop.get());
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        dialog = frame;
+        frame->move(500, 300);
+        QVERIFY(xserver::ShowAndSettle(frame));
+        auto* bar = frame->findChild<TitleBar*>();
+        QVERIFY(bar);
+        grip = bar->mapTo(frame, QPoint(bar->width() / 3, bar->height() / 2));
+    }
+    if (window == QLatin1String("styled"))
+        QCOMPARE(dialog->childAt(grip), cardOf(dialog));
+
+    // Several drags one after the other: a fault that shows only now and then
+    // (the window manager's move loop starting from a wrong point) shows here.
+    const QPoint travels[] = {QPoint(20, 10), QPoint(-35, 25), QPoint(60, -30)};
+    ReleaseCounter releases;
+    for (const QPoint& travel : travels) {
+        const QPoint start = xserver::WindowGeometry(dialog).topLeft();
+        const int releasesBefore = releases.count();
+        QVERIFY(xserver::Drag(start + grip, travel, button));
+        QTRY_VERIFY(releases.count() > releasesBefore);
+        const QPoint expected = moves ? start + travel : start;
+        QTRY_VERIFY2_WITH_TIMEOUT(near(xserver::WindowGeometry(dialog).topLeft(), expected),
+                                  qPrintable(QStringLiteral("window at (%1,%2), expected (%3,%4)")
+                                                 .arg(xserver::WindowGeometry(dialog).x())
+                                                 .arg(xserver::WindowGeometry(dialog).y())
+                                                 .arg(expected.x())
+                                                 .arg(expected.y())),
+                                  2000);
+        QVERIFY(xserver::Settled(dialog));
+        if (moves) {
+            // The grip point is still under the pointer.
+            QVERIFY(near(xserver::PointerPos() - xserver::WindowGeometry(dialog).topLeft(), grip));
+        }
+    }
+    dialog->close();
+    if (window == QLatin1String("styled"))
+        dialog->deleteLater();
 }
 
 void DesktopTest::shadowMarginShowsTheBackdrop()
@@ -131,6 +257,79 @@ void DesktopTest::shadowMarginShowsTheBackdrop()
     QCOMPARE(checked, window.width() * window.height() - card.width() * card.height());
     dialog->hide();
     dialog->deleteLater();
+}
+
+void DesktopTest::enterAnswersTheSameButtonOnEveryShow_data()
+{
+    QTest::addColumn<bool>("styled");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("primaryResult");
+    QTest::addColumn<QString>("primaryName");
+    QTest::newRow("simple, OK and Cancel")
+        << false << int(MessageDialog::BtnOk | MessageDialog::BtnCancel)
+        << int(MessageDialog::ResultOk) << "OkButton";
+    QTest::newRow("simple, Cancel alone") << false << int(MessageDialog::BtnCancel)
+                                          << int(MessageDialog::ResultCancel) << "CancelButton";
+    QTest::newRow("styled, OK and Cancel")
+        << true << int(Dlg::BtnOk | Dlg::BtnCancel) << int(Dlg::ResultOk) << "ButtonOk";
+    QTest::newRow("styled, Yes and No")
+        << true << int(Dlg::BtnYes | Dlg::BtnNo) << int(Dlg::ResultYes) << "ButtonYes";
+    QTest::newRow("styled, all five") << true << 31 << int(Dlg::ResultOk) << "ButtonOk";
+    QTest::newRow("styled, No and Cancel")
+        << true << int(Dlg::BtnNo | Dlg::BtnCancel) << int(Dlg::ResultNo) << "ButtonNo";
+}
+
+void DesktopTest::enterAnswersTheSameButtonOnEveryShow()
+{
+    if (!xserver::HasWindowManager())
+        QSKIP("without a window manager nothing hands a new window the keyboard focus");
+    QFETCH(bool, styled);
+    QFETCH(int, buttons);
+    QFETCH(int, primaryResult);
+    QFETCH(QString, primaryName);
+
+    // One instance for all runs, as a host gets it: the focus a run leaves behind
+    // must not decide the next run's Enter.
+    QPointer<LumoMessageDialog> lumo = styled ? Dlg::Get(m_backdrop.get()) : nullptr;
+    auto show = [&]() -> int {
+        if (styled)
+            return lumo ? int(lumo->Show(L"继续吗？", Dlg::Info, buttons)) : -1;
+        return int(MessageDialog::Show(m_backdrop.get(), QStringLiteral("问题"),
+                                       QStringLiteral("继续吗？"), buttons));
+    };
+    struct Step
+    {
+        QStringList keys;
+        int expected; // -1: any button, as long as one answers
+    };
+    const Step steps[] = {
+        {{QStringLiteral("Return")}, primaryResult},
+        {{QStringLiteral("Tab"), QStringLiteral("Return")}, -1},
+        {{QStringLiteral("KP_Enter")}, primaryResult},
+        {{QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Escape")}, 0},
+        {{QStringLiteral("Return")}, primaryResult},
+    };
+    int index = 0;
+    for (const Step& step : steps) {
+        bool ended = false;
+        QString focused;
+        const int result = showAndType(show, step.keys, &ended, &focused);
+        // As a user's next question comes: once the main window has the focus back.
+        // (A dialog shown again within moments of the key that closed it may not
+        // be activated by Qt at all, a plain QDialog alike.)
+        QTRY_VERIFY(m_backdrop->isActiveWindow());
+        const QByteArray where = QByteArray("run ") + QByteArray::number(index++) + " ("
+                                 + step.keys.join(QLatin1Char(' ')).toUtf8() + ")";
+        QVERIFY2(ended, where.constData());
+        QVERIFY2(focused == primaryName, (where + ": started on " + focused.toUtf8()).constData());
+        if (step.expected >= 0)
+            QVERIFY2(result == step.expected,
+                     (where + ": answered " + QByteArray::number(result)).constData());
+        else
+            QVERIFY2(result != 0, (where + ": no answer").constData());
+    }
+    if (lumo)
+        lumo->deleteLater();
 }
 
 QTEST_MAIN(DesktopTest)

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QtTest>
@@ -231,6 +234,8 @@ private slots:
     void hostileTextInSimpleDialog();
     void baseDialogWithoutParent();
     void baseDialogGivenNullWidgets();
+    void dialogsStayWithinTheScreen_data();
+    void dialogsStayWithinTheScreen();
 
 private:
     using Match = std::function<bool(QWidget*)>;
@@ -1088,6 +1093,71 @@ void HostMistakesTest::baseDialogGivenNullWidgets()
     // Qt's layouts refuse null widgets with a warning of their own.
     expectWarnings({QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/"),
                     QStringLiteral("QLayout: Cannot add a null widget to QHBoxLayout/")});
+}
+
+void HostMistakesTest::dialogsStayWithinTheScreen_data()
+{
+    QTest::addColumn<bool>("styled");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("fixed");
+    const QString word(100000, QLatin1Char('W'));
+    // Far taller than any screen, and few enough for the memcheck stage.
+    const QString lines = QStringLiteral("行\n").repeated(3000);
+    QTest::newRow("styled, one word of 10^5 characters") << true << word << QSize();
+    QTest::newRow("styled, 3000 lines") << true << lines << QSize();
+    QTest::newRow("styled, 3000 lines at a fixed width") << true << lines << QSize(300, 0);
+    QTest::newRow("styled, ConfigDialogSize(20000, 20000)")
+        << true << QStringLiteral("short") << QSize(20000, 20000);
+    QTest::newRow("simple, one word of 10^5 characters") << false << word << QSize();
+    QTest::newRow("simple, 3000 lines") << false << lines << QSize();
+}
+
+void HostMistakesTest::dialogsStayWithinTheScreen()
+{
+    QFETCH(bool, styled);
+    QFETCH(QString, text);
+    QFETCH(QSize, fixed);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const char* ok = styled ? "ButtonOk" : "OkButton";
+    bool checked = false;
+    auto check = [&](QWidget* w) {
+        const auto finish = qScopeGuard([&] { clickButton(w, ok); });
+        QVERIFY2(w->width() <= screen.width() && w->height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
+        auto* button = w->findChild<QPushButton*>(QLatin1String(ok));
+        const QRect place(button->mapTo(w, QPoint()), button->size());
+        QVERIFY2(w->rect().contains(place), "the button is out of the window");
+        if (!fixed.isValid() || fixed.width() < 1000) {
+            // Everything of the message can be reached.
+            QLabel* label = labelShowing(w, text);
+            QVERIFY(label);
+            auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+            QVERIFY2(area, "the message does not scroll");
+            QVERIFY(area->verticalScrollBar()->maximum() > 0
+                    || area->horizontalScrollBar()->maximum() > 0);
+            QVERIFY(w->rect().contains(QRect(area->mapTo(w, QPoint()), area->size())));
+        }
+        checked = true;
+    };
+    if (styled) {
+        QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
+        dialog->ConfigDialogSize(fixed.width(), fixed.height());
+        // Bounded at once: no backing store larger than the screen is ever made.
+        if (fixed.width() > 0)
+            QVERIFY(dialog->maximumWidth() <= screen.width());
+        if (fixed.height() > 0)
+            QVERIFY(dialog->maximumHeight() <= screen.height());
+        whenModal([&](QWidget* w) { return w == dialog; }, check);
+        QCOMPARE(dialog->Show(text.toStdWString(), LumoMessageDialog::Info,
+                              LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel),
+                 LumoMessageDialog::ResultOk);
+    } else {
+        whenModal(simpleDialogOf(m_parent), check);
+        QCOMPARE(MessageDialog::Show(m_parent, QStringLiteral("t"), text,
+                                     MessageDialog::BtnOk | MessageDialog::BtnCancel),
+                 MessageDialog::ResultOk);
+    }
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(HostMistakesTest)

@@ -112,9 +112,11 @@ QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget
 
     QList<QPointer<QWidget>> made;
     for (QWidget* w : host->findChildren<QWidget*>()) {
-        if (QByteArray(w->metaObject()->className()).startsWith("vantorix::")
-            && !w->inherits("vantorix::TitleBar"))
-            made << w;
+        for (const char* kind : {"vantorix::MessageDialog", "vantorix::LumoMessageDialog",
+                                 "vantorix::LumoBulletin", "vantorix::CustomBallon"}) {
+            if (qstrcmp(w->metaObject()->className(), kind) == 0)
+                made << w;
+        }
     }
     return made;
 }

@@ -9,6 +9,8 @@
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -109,6 +111,27 @@ void pressEscape(QWidget* dialog)
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
+// The message label, wherever it sits (directly on the card, or scrolled).
+QLabel* messageLabelOf(QWidget* dialog)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->wordWrap())
+            return label;
+    }
+    return nullptr;
+}
+
+QRect rectIn(QWidget* widget, QWidget* ancestor)
+{
+    return {widget->mapTo(ancestor, QPoint()), widget->size()};
+}
+
+const wchar_t kTwoLines[] = L"这是一条比较长的提示消息，在三百像素宽的窗口里要折成两行。";
+const wchar_t kParagraph[]
+    = L"同步时发现本地与服务器上的三个文件互相冲突。继续会用服务器上的版本覆盖本地的修改，"
+      L"跳过会保留本地的版本并在下次同步时再次提示。被覆盖的文件会放进回收站，三十天内可以"
+      L"找回。若不确定，请先取消并备份本地的文件，然后再重新开始同步。";
+
 } // namespace
 
 class LumoMessageDialogTest : public QObject
@@ -130,6 +153,9 @@ private slots:
 
     void clickRecordsResultAndAccepts_data();
     void clickRecordsResultAndAccepts();
+    void showStartsOnThePrimaryButton_data();
+    void showStartsOnThePrimaryButton();
+    void focusMarkLeavesUnfocusedButtonsAlone();
     void escapeOrCloseEndsWithoutResult_data();
     void escapeOrCloseEndsWithoutResult();
     void visibleButtonsFollowTheMask_data();
@@ -140,6 +166,10 @@ private slots:
     void configDialogSize();
     void iconKinds_data();
     void iconKinds();
+    void fixedWidthShowsMessageAndButtons_data();
+    void fixedWidthShowsMessageAndButtons();
+    void tooSmallHeightScrollsTheMessage();
+    void scrollableMessageLooksTheSameWhenItFits();
 
     void getReplacesAndDeletesPrevious();
     void getAfterInstanceDiedWithItsParent();
@@ -443,6 +473,106 @@ void LumoMessageDialogTest::dialogStyleSheetPaintsBackground()
     dialog->deleteLater();
 }
 
+void LumoMessageDialogTest::showStartsOnThePrimaryButton_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK and Cancel")
+        << int(Dlg::BtnOk | Dlg::BtnCancel) << "ButtonOk" << int(Dlg::ResultOk);
+    QTest::newRow("Yes and No") << int(Dlg::BtnYes | Dlg::BtnNo) << "ButtonYes"
+                                << int(Dlg::ResultYes);
+    QTest::newRow("all five") << 31 << "ButtonOk" << int(Dlg::ResultOk);
+    QTest::newRow("Skip, Yes and No")
+        << int(Dlg::BtnJump | Dlg::BtnYes | Dlg::BtnNo) << "ButtonYes" << int(Dlg::ResultYes);
+    QTest::newRow("Skip and Cancel")
+        << int(Dlg::BtnJump | Dlg::BtnCancel) << "ButtonJump" << int(Dlg::ResultJump);
+    QTest::newRow("No and Cancel")
+        << int(Dlg::BtnNo | Dlg::BtnCancel) << "ButtonNo" << int(Dlg::ResultNo);
+    QTest::newRow("Cancel alone") << int(Dlg::BtnCancel) << "ButtonCancel"
+                                  << int(Dlg::ResultCancel);
+}
+
+void LumoMessageDialogTest::showStartsOnThePrimaryButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, primary);
+    QFETCH(int, result);
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    QVERIFY(dialog);
+    // The second run starts on the primary button again after the first moved the
+    // focus away (Tab) and answered with the button it reached.
+    for (const bool tabFirst : {true, false}) {
+        QString startedOn;
+        const auto outcome
+            = runShow(dialog, L"继续吗？", Dlg::Info, buttons, [&](LumoMessageDialog* d) {
+                  startedOn = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+                  QVERIFY(buttonOf(d, qPrintable(primary))->isDefault());
+                  if (tabFirst)
+                      QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+                  QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+              });
+        QCOMPARE(startedOn, primary);
+        if (!tabFirst)
+            QCOMPARE(int(outcome), result);
+        else
+            QVERIFY(outcome != Dlg::ResultNotSet);
+    }
+}
+
+void LumoMessageDialogTest::focusMarkLeavesUnfocusedButtonsAlone()
+{
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    QVERIFY(dialog);
+    QImage okFocused;
+    QImage cancelFocused;
+    QImage noFocus;
+    QRect okArea;
+    QRect cancelArea;
+    runShow(dialog, L"继续吗？", Dlg::Info, Dlg::BtnOk | Dlg::BtnCancel, [&](LumoMessageDialog* d) {
+        QPushButton* ok = buttonOf(d, "ButtonOk");
+        QPushButton* cancel = buttonOf(d, "ButtonCancel");
+        // Each button with the 3 px around it where the mark may draw.
+        okArea = QRect(ok->mapTo(d, QPoint()), ok->size()).adjusted(-3, -3, 3, 3);
+        cancelArea = QRect(cancel->mapTo(d, QPoint()), cancel->size()).adjusted(-3, -3, 3, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), ok);
+        okFocused = d->grab().toImage();
+        cancel->setFocus(Qt::TabFocusReason);
+        cancelFocused = d->grab().toImage();
+        cancel->clearFocus();
+        noFocus = d->grab().toImage();
+        pressEscape(d);
+    });
+    QVERIFY(!noFocus.isNull());
+    const qreal ratio = noFocus.devicePixelRatio();
+    auto part = [ratio](const QImage& image, const QRect& area) {
+        return image.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
+    };
+    // An unfocused button and its surroundings look exactly as with no focus at all.
+    QCOMPARE(part(okFocused, cancelArea), part(noFocus, cancelArea));
+    QCOMPARE(part(cancelFocused, okArea), part(noFocus, okArea));
+    // The focused one is ringed: many pixels around it change, and plainly.
+    for (const auto& [focused, area] :
+         {std::make_pair(okFocused, okArea), std::make_pair(cancelFocused, cancelArea)}) {
+        const QImage with = part(focused, area);
+        const QImage without = part(noFocus, area);
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                const QColor a = with.pixelColor(x, y);
+                const QColor b = without.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                        + std::abs(a.blue() - b.blue())
+                    > 200)
+                    ++changed;
+            }
+        }
+        // At least the ring's length once round the button.
+        QVERIFY2(changed >= 2 * (area.width() + area.height()) - 16,
+                 qPrintable(QStringLiteral("%1 pixels changed").arg(changed)));
+    }
+}
+
 void LumoMessageDialogTest::clickRecordsResultAndAccepts_data()
 {
     QTest::addColumn<QString>("button");
@@ -669,6 +799,114 @@ void LumoMessageDialogTest::configDialogSize()
     dialog->deleteLater();
 }
 
+void LumoMessageDialogTest::fixedWidthShowsMessageAndButtons_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("300, two lines")
+        << 300 << QString::fromWCharArray(kTwoLines) << int(Dlg::BtnOk | Dlg::BtnCancel);
+    QTest::newRow("420, a paragraph")
+        << 420 << QString::fromWCharArray(kParagraph) << int(Dlg::BtnOk | Dlg::BtnCancel);
+    QTest::newRow("250, all five buttons") << 250 << QString::fromWCharArray(kTwoLines) << 31;
+    QTest::newRow("120, a paragraph and all five buttons")
+        << 120 << QString::fromWCharArray(kParagraph) << 31;
+}
+
+void LumoMessageDialogTest::fixedWidthShowsMessageAndButtons()
+{
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(int, buttons);
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    dialog->ConfigDialogSize(width, 0);
+    bool checked = false;
+    runShow(dialog, text.toStdWString(), Dlg::Info, buttons, [&](LumoMessageDialog* d) {
+        const auto finish = qScopeGuard([d] { pressEscape(d); });
+        QWidget* card = cardOf(d);
+        QLabel* label = messageLabelOf(d);
+        // The width stays as fixed unless the button row needs more.
+        QVERIFY(d->width() >= width);
+        QCOMPARE(d->minimumWidth(), d->width());
+        QCOMPARE(d->maximumWidth(), d->width());
+        if (width >= 300)
+            QCOMPARE(d->width(), width);
+        // The whole message shows, unscrolled, and the height is what it needs.
+        QCOMPARE(label->parentWidget(), card);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(card->rect().contains(rectIn(label, card)));
+        QCOMPARE(d->height(), d->heightForWidth(d->width()));
+        // Every button is whole, inside the card, and none overlaps the next.
+        QList<QPushButton*> shown;
+        for (QPushButton* b : d->findChildren<QPushButton*>()) {
+            if (b->isVisible())
+                shown << b;
+        }
+        std::sort(shown.begin(), shown.end(),
+                  [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        QCOMPARE(shown.size(), buttons == 31 ? 5 : 2);
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(card->rect().contains(rectIn(shown[i], card)),
+                     shown[i]->objectName().toLatin1());
+            QVERIFY(shown[i]->width() >= shown[i]->minimumSizeHint().width());
+            if (i > 0)
+                QVERIFY(shown[i - 1]->geometry().right() < shown[i]->x());
+        }
+        checked = true;
+    });
+    QVERIFY(checked);
+    dialog->deleteLater();
+}
+
+void LumoMessageDialogTest::tooSmallHeightScrollsTheMessage()
+{
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    dialog->ConfigDialogSize(320, 90);
+    bool checked = false;
+    runShow(dialog, kParagraph, Dlg::Info, Dlg::BtnOk, [&](LumoMessageDialog* d) {
+        const auto finish = qScopeGuard([d] { pressEscape(d); });
+        QCOMPARE(d->size(), QSize(320, 90));
+        QLabel* label = messageLabelOf(d);
+        auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+        QVERIFY2(area, "the message does not scroll");
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(cardOf(d)->rect().contains(rectIn(area, cardOf(d))));
+        QVERIFY(cardOf(d)->rect().contains(rectIn(buttonOf(d, "ButtonOk"), cardOf(d))));
+        // Scrolled to its end, the label's last line is in view, and all its text fits.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QCOMPARE(rectIn(label, area->viewport()).bottom(), area->viewport()->height() - 1);
+        checked = true;
+    });
+    QVERIFY(checked);
+    dialog->deleteLater();
+}
+
+void LumoMessageDialogTest::scrollableMessageLooksTheSameWhenItFits()
+{
+    const std::wstring huge = QStringLiteral("很多行\n").repeated(3000).toStdWString();
+    QImage scrolled, plain;
+    auto grabAndLeave = [](QImage& into) {
+        return [&into](LumoMessageDialog* d) {
+            into = d->grab().toImage();
+            pressEscape(d);
+        };
+    };
+    const int buttons = Dlg::BtnOk | Dlg::BtnCancel;
+    LumoMessageDialog* dialog = Dlg::Get(m_host);
+    runShow(dialog, huge, Dlg::Info, buttons, [](LumoMessageDialog* d) { pressEscape(d); });
+    QVERIFY(qobject_cast<QScrollArea*>(messageLabelOf(dialog)->parentWidget()->parentWidget()));
+    runShow(dialog, kParagraph, Dlg::Info, buttons, grabAndLeave(scrolled));
+    LumoMessageDialog* fresh = Dlg::Get(m_host);
+    runShow(fresh, kParagraph, Dlg::Info, buttons, grabAndLeave(plain));
+    QCOMPARE(messageLabelOf(fresh)->parentWidget(), cardOf(fresh));
+    QVERIFY(!plain.isNull());
+    QCOMPARE(scrolled.size(), plain.size());
+    QVERIFY(scrolled == plain);
+    fresh->deleteLater();
+}
+
 void LumoMessageDialogTest::iconKinds_data()
 {
     addIconKindRows();
@@ -814,7 +1052,8 @@ void LumoMessageDialogTest::dragFollowsTheMouse_data()
     QTest::addColumn<int>("buttonValue");
     QTest::addColumn<bool>("moves");
     QTest::newRow("left on the card") << "card" << int(Qt::LeftButton) << true;
-    QTest::newRow("right on the card") << "card" << int(Qt::RightButton) << true;
+    QTest::newRow("right on the card") << "card" << int(Qt::RightButton) << false;
+    QTest::newRow("middle on the card") << "card" << int(Qt::MiddleButton) << false;
     QTest::newRow("left in the margin") << "margin" << int(Qt::LeftButton) << true;
     QTest::newRow("left on the message") << "message" << int(Qt::LeftButton) << true;
     QTest::newRow("left on a button") << "button" << int(Qt::LeftButton) << false;

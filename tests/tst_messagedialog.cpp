@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 
@@ -137,6 +139,7 @@ private slots:
     void showEnds();
     void buttonMasks_data();
     void buttonMasks();
+    void everyShowStartsOnTheSameButton();
     void showSetsTitleAndMessageAndClearsIcon();
     void sameParentReusesDialog();
     void otherParentReplacesDialog();
@@ -148,11 +151,47 @@ private slots:
     void deletedButtonIsReported();
     void deletedLabelIsReported();
     void deletedOkButtonThroughShow();
+    void scrollableMessageLooksTheSameWhenItFits();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
     std::unique_ptr<QWidget> m_host;
 };
+
+void MessageDialogTest::scrollableMessageLooksTheSameWhenItFits()
+{
+    const QString huge = QStringLiteral("很多行\n").repeated(3000);
+    const QString text = QStringLiteral("确定要删除这个文件吗？");
+    QImage scrolled, plain;
+    auto grabAndLeave = [](QImage& into) {
+        return [&into](QDialog* d) {
+            into = d->grab().toImage();
+            d->reject();
+        };
+    };
+    {
+        ModalRun tall([](QDialog* d) {
+            QVERIFY(d->height() <= d->screen()->availableGeometry().height());
+            d->reject();
+        });
+        MessageDialog::Show(m_host.get(), QString(), huge, 17);
+        QVERIFY(tall.acted());
+    }
+    {
+        ModalRun again(grabAndLeave(scrolled));
+        MessageDialog::Show(m_host.get(), QString(), text, 17);
+        QVERIFY(again.acted());
+        QVERIFY(again.dialog()->findChild<QScrollArea*>());
+    }
+    auto other = std::make_unique<QWidget>();
+    ModalRun fresh(grabAndLeave(plain));
+    MessageDialog::Show(other.get(), QString(), text, 17);
+    QVERIFY(fresh.acted());
+    QVERIFY(!fresh.dialog()->findChild<QScrollArea*>());
+    QVERIFY(!plain.isNull());
+    QCOMPARE(scrolled.size(), plain.size());
+    QVERIFY(scrolled == plain);
+}
 
 void MessageDialogTest::init()
 {
@@ -401,6 +440,46 @@ void MessageDialogTest::buttonMasks()
     QCOMPARE(seen.cancelVisible, cancel);
     if (ok && cancel)
         QVERIFY(seen.cancelGeometry.right() < seen.okGeometry.left());
+}
+
+void MessageDialogTest::everyShowStartsOnTheSameButton()
+{
+    // The shared instance keeps the focus a run left behind; Enter must still
+    // answer the accented OK on the next run, and Cancel when it is alone.
+    const struct
+    {
+        int buttons;
+        Qt::Key key;
+        bool moveFocusFirst;
+        Result expected;
+    } runs[] = {
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Return, false,
+         MessageDialog::ResultOk},
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Return, true,
+         MessageDialog::ResultCancel},
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Enter, false,
+         MessageDialog::ResultOk},
+        {MessageDialog::BtnCancel, Qt::Key_Return, false, MessageDialog::ResultCancel},
+        {MessageDialog::BtnOk | MessageDialog::BtnCancel, Qt::Key_Return, false,
+         MessageDialog::ResultOk},
+    };
+    for (const auto& step : runs) {
+        QString startedOn;
+        ModalRun run([&](QDialog* d) {
+            QWidget* focused = d->focusWidget();
+            startedOn = focused ? focused->objectName() : QString();
+            if (step.moveFocusFirst)
+                cancelButton(d)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(d->focusWidget(), step.key);
+        });
+        const Result result
+            = MessageDialog::Show(m_host.get(), QString(), QStringLiteral("x"), step.buttons);
+        QVERIFY(!run.timedOut());
+        QCOMPARE(startedOn, step.buttons == MessageDialog::BtnCancel
+                                ? QStringLiteral("CancelButton")
+                                : QStringLiteral("OkButton"));
+        QCOMPARE(result, step.expected);
+    }
 }
 
 void MessageDialogTest::showSetsTitleAndMessageAndClearsIcon()

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -72,6 +73,27 @@ void InstallQtsEffect(QWidget* widget)
     widget->setGraphicsEffect(plain); // deletes ours
 }
 
+/// A shape that changes while its size stays: a square, or a disc.
+class ShapeWidget : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool round = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::darkBlue);
+        if (round)
+            painter.drawEllipse(rect());
+        else
+            painter.drawRect(rect().adjusted(6, 6, -6, -6));
+    }
+};
+
 } // namespace
 
 class ShadowEffectTest : public QObject
@@ -85,6 +107,7 @@ private slots:
     void samePixelsAsQtsEffect_data();
     void samePixelsAsQtsEffect();
     void shadowIsSharedAndKeyedByShape();
+    void sameSizeNewShapeGetsItsOwnShadow();
     void cacheStaysWithinItsLimit();
 
 private:
@@ -294,15 +317,50 @@ void ShadowEffectTest::shadowIsSharedAndKeyedByShape()
     QCOMPARE(detail::ShadowCacheStatistics().entries, 3);
 }
 
+void ShadowEffectTest::sameSizeNewShapeGetsItsOwnShadow()
+{
+    // A stage without the host's style sheet, whose background would make the
+    // shape's whole rectangle opaque.
+    QWidget stage;
+    stage.resize(200, 200);
+    auto* shape = new ShapeWidget(&stage);
+    shape->setGeometry(40, 40, 100, 100);
+    auto* effect = new detail::ShadowEffect(shape);
+    effect->setBlurRadius(10);
+    effect->setOffset(2, 3);
+    effect->setColor(QColor(0, 0, 0, 160));
+    shape->setGraphicsEffect(effect);
+    stage.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stage));
+
+    const Frames squareOurs = Capture(&stage);
+    const std::int64_t missesForSquare = detail::ShadowCacheStatistics().misses;
+    shape->round = true;
+    const Frames roundOurs = Capture(&stage);
+    QVERIFY(detail::ShadowCacheStatistics().misses > missesForSquare);
+
+    InstallQtsEffect(shape);
+    const Frames roundQts = Capture(&stage);
+    QCOMPARE(roundOurs.store, roundQts.store);
+    QCOMPARE(roundOurs.dpr2, roundQts.dpr2);
+    shape->round = false;
+    const Frames squareQts = Capture(&stage);
+    QCOMPARE(squareOurs.store, squareQts.store);
+    QVERIFY(squareQts.store != roundQts.store);
+}
+
 void ShadowEffectTest::cacheStaysWithinItsLimit()
 {
-    // One bulletin growing wider: each message a new shape of up to a few hundred KB.
-    LumoBulletin* bulletin = showBulletin(L"宽", LumoBulletin::Info);
+    // One bulletin growing wider: each message a new shape, each of them small
+    // enough to be kept (under 2 MB at pixel ratio 2), all of them together not.
+    // The first text is already wider than the bulletin's minimum width.
+    std::wstring text = L"起始的一条通知消息";
+    LumoBulletin* bulletin = showBulletin(text, LumoBulletin::Info);
     QVERIFY(bulletin);
     bulletin->repaint();
-    std::wstring text = L"宽";
+    const std::wstring first = text;
     for (int i = 1; i < 40; ++i) {
-        text += L"更宽的通知消息";
+        text += L"更宽";
         bulletin->ConfigMessage(text);
         bulletin->repaint();
         QVERIFY(detail::ShadowCacheStatistics().bytes <= detail::kShadowCacheLimit);
@@ -315,7 +373,7 @@ void ShadowEffectTest::cacheStaysWithinItsLimit()
     // Least recently used out first: the newest shape is still there, the first not.
     bulletin->repaint();
     QCOMPARE(detail::ShadowCacheStatistics().misses, 40);
-    bulletin->ConfigMessage(L"宽");
+    bulletin->ConfigMessage(first);
     bulletin->repaint();
     QCOMPARE(detail::ShadowCacheStatistics().misses, 41);
 }

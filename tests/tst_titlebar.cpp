@@ -218,9 +218,10 @@ void TitleBarTest::dragMovesWindowByMouseTravel()
     const QPoint press = m_bar->mapToGlobal(emptySpot());
 
     sendMouse(m_bar, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-    // Below the drag distance nothing moves yet.
+    // The window follows from the first move on, without waiting for a drag
+    // distance: the pressed point stays under the pointer.
     sendMouse(m_bar, QEvent::MouseMove, press + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
-    QCOMPARE(m_host->pos(), start);
+    QTRY_COMPARE(m_host->pos(), start + QPoint(2, 1));
     sendMouse(m_bar, QEvent::MouseMove, press + QPoint(40, 25), Qt::NoButton, Qt::LeftButton);
     QTRY_COMPARE(m_host->pos(), start + QPoint(40, 25));
     // Travel is measured from the press, not added up move by move.
@@ -234,6 +235,14 @@ void TitleBarTest::dragMovesWindowByMouseTravel()
     sendMouse(m_bar, QEvent::MouseMove, press + QPoint(200, 200), Qt::NoButton, Qt::NoButton);
     QCOMPARE(m_host->pos(), dropped);
     QCOMPARE(dropped, start + QPoint(-15, 60));
+
+    // Only the left button drags.
+    const QPoint again = m_bar->mapToGlobal(emptySpot());
+    sendMouse(m_bar, QEvent::MouseButtonPress, again, Qt::RightButton, Qt::RightButton);
+    sendMouse(m_bar, QEvent::MouseMove, again + QPoint(30, 30), Qt::NoButton, Qt::RightButton);
+    sendMouse(m_bar, QEvent::MouseButtonRelease, again + QPoint(30, 30), Qt::RightButton,
+              Qt::NoButton);
+    QCOMPARE(m_host->pos(), dropped);
 }
 
 void TitleBarTest::dragDoesNotMoveMaximisedWindow()

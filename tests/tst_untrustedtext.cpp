@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -90,19 +91,28 @@ Seen look(QLabel* label)
     return seen;
 }
 
+/// The label in @p item, also when a message too large for the screen put it into
+/// a scroll area.
+QLabel* labelIn(QLayoutItem* item)
+{
+    QWidget* widget = item ? item->widget() : nullptr;
+    if (auto* area = qobject_cast<QScrollArea*>(widget))
+        widget = area->widget();
+    return qobject_cast<QLabel*>(widget);
+}
+
 QLabel* messageLabelOf(QWidget* dialog)
 {
     auto* main = qobject_cast<QBoxLayout*>(dialog->layout());
     QLayout* central = main && main->count() == 3 ? main->itemAt(1)->layout() : nullptr;
-    return central && central->count() == 1 ? qobject_cast<QLabel*>(central->itemAt(0)->widget())
-                                            : nullptr;
+    return central && central->count() == 1 ? labelIn(central->itemAt(0)) : nullptr;
 }
 
 QLabel* styledTextLabelOf(QWidget* dialog)
 {
     auto* card = dialog->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
     QLayout* row = card ? card->layout()->itemAt(0)->layout() : nullptr;
-    return row ? qobject_cast<QLabel*>(row->itemAt(1)->widget()) : nullptr;
+    return row ? labelIn(row->itemAt(1)) : nullptr;
 }
 
 /// Shows @p text in the widget named @p kind inside @p host and returns what its

@@ -1,5 +1,6 @@
-# Installs the build tree into a scratch prefix, then configures, builds and runs
-# the consumer project against that prefix alone. A consumer on the other Qt major
+# Installs the build tree into a scratch prefix (INSTALL_LIBDIR and INSTALL_INCLUDEDIR
+# are the build's install folders, relative to the prefix), then configures, builds
+# and runs the consumer project against that prefix alone. A consumer on the other Qt major
 # must get the package's own error at configure time, whichever it finds first.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -8,10 +9,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefi
 if(rc)
     message(FATAL_ERROR "install failed: ${rc}")
 endif()
-foreach(header VantoRixInfo/VantoRixInfoExport.h HadroDevService/DebugMessageMgr.h
-               VantoRixElementUI/TitleBar.h lib/cmake/VantoRixInfo/VantoRixInfoConfigVersion.cmake)
-    if(NOT EXISTS ${prefix}/include/${header} AND NOT EXISTS ${prefix}/${header})
-        message(FATAL_ERROR "not installed: ${header}")
+foreach(file ${INSTALL_INCLUDEDIR}/VantoRixInfo/VantoRixInfoExport.h
+             ${INSTALL_INCLUDEDIR}/HadroDevService/DebugMessageMgr.h
+             ${INSTALL_INCLUDEDIR}/VantoRixElementUI/TitleBar.h
+             ${INSTALL_LIBDIR}/cmake/VantoRixInfo/VantoRixInfoConfigVersion.cmake)
+    if(NOT EXISTS ${prefix}/${file})
+        message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
 if(QT_MAJOR EQUAL 5)

@@ -1,15 +1,14 @@
 #include "TitleBar.h"
 
-#include "QtCompat_p.h"
+#include "WidgetLook_p.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
-#include <QWindow>
 
 namespace vantorix {
 
@@ -31,12 +30,7 @@ TitleBar::TitleBar(QWidget* parent)
 
     m_pLblTitle = new QLabel(this);
     m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
-    QFont font = m_pLblTitle->font();
-    // Not a literal: Qt's font cache keeps the name beyond the library's
-    // unloading, and a literal's text goes with the library.
-    font.setFamily(QString::fromLatin1("Microsoft YaHei"));
-    font.setPixelSize(12);
-    m_pLblTitle->setFont(font);
+    detail::ApplyTextFont(*m_pLblTitle);
     m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A window title is plain text wherever the window system shows it; as rich text
     // a title could make the label read files.
@@ -46,11 +40,13 @@ TitleBar::TitleBar(QWidget* parent)
     layout->addWidget(m_pLblTitle, 1);
 
     m_pBtnMin = MakeBox("TitleBarMinBox");
+    m_pBtnMin->setAccessibleName(QString::fromWCharArray(L"最小化"));
     m_pBtnMin->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
     layout->addWidget(m_pBtnMin);
     m_pBtnMax = MakeBox("TitleBarMaxBox");
     layout->addWidget(m_pBtnMax);
     m_pBtnClose = MakeBox("TitleBarCloseBox");
+    m_pBtnClose->setAccessibleName(QString::fromWCharArray(L"关闭"));
     m_pBtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
     layout->addWidget(m_pBtnClose);
 
@@ -71,7 +67,9 @@ QToolButton* TitleBar::MakeBox(const char* objectName)
     auto* box = new QToolButton(this);
     box->setObjectName(QLatin1String(objectName));
     box->setAutoRaise(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, pressed with Space; never clicked into focus, so a mouse
+    // user's focus stays where it was.
+    box->setFocusPolicy(Qt::TabFocus);
     box->setFixedSize(kBoxSize);
     box->setIconSize(QSize(12, 12));
     box->setCursor(Qt::PointingHandCursor);
@@ -106,6 +104,9 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event)
         case QEvent::WindowStateChange:
             UpdateMaxBox();
             break;
+        case QEvent::Show:
+            KeepBoxesLastInTabChain();
+            break;
         default:
             break;
         }
@@ -127,6 +128,37 @@ void TitleBar::UpdateMaxBox()
     const bool maximized = window()->isMaximized();
     m_pBtnMax->setIcon(style()->standardIcon(
         maximized ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
+    m_pBtnMax->setAccessibleName(QString::fromWCharArray(maximized ? L"还原" : L"最大化"));
+}
+
+void TitleBar::KeepBoxesLastInTabChain()
+{
+    // The boxes come first in the window's focus chain, since the bar is built
+    // first; behind everything else they never take the focus a window gives its
+    // first widget, and Tab still reaches them, as the window's own frame would be.
+    QWidget* win = window();
+    if (!m_pBtnMin || !m_pBtnClose)
+        return;
+    QList<QWidget*> after;
+    for (QWidget* w = m_pBtnClose->nextInFocusChain(); w && w != win && w != m_pBtnMin;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            after << w;
+    }
+    QWidget* anchor = m_pBtnMin->previousInFocusChain();
+    if (after.isEmpty() || !anchor || anchor == win)
+        return;
+    // Qt links only focusable widgets, and cannot link behind the chain's last one;
+    // so the others move in front of the boxes instead, behind the widget before
+    // them, which is made focusable for the moment.
+    const Qt::FocusPolicy anchorPolicy = anchor->focusPolicy();
+    anchor->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = anchor;
+    for (QWidget* w : qAsConst(after)) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    anchor->setFocusPolicy(anchorPolicy);
 }
 
 void TitleBar::ToggleMaximized()
@@ -142,49 +174,27 @@ void TitleBar::ToggleMaximized()
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QFrame::mousePressEvent(event);
+    // The window follows the pointer from the first move, with the pressed point
+    // kept under it.
+    if (m_windowDragger.Press(this, event)) {
+        event->accept();
         return;
     }
-    m_eDrag = DragState::Pending;
-    m_ptPressGlobal = qtcompat::GlobalPos(event);
-    m_ptWindowAtPress = window()->pos();
-    event->accept();
+    QFrame::mousePressEvent(event);
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_eDrag == DragState::None || !(event->buttons() & Qt::LeftButton)) {
-        QFrame::mouseMoveEvent(event);
+    if (m_windowDragger.Move(event)) {
+        event->accept();
         return;
     }
-    event->accept();
-    QWidget* win = window();
-    if (win->isMaximized() || win->isFullScreen())
-        return;
-    const QPoint travel = qtcompat::GlobalPos(event) - m_ptPressGlobal;
-    if (m_eDrag == DragState::Pending) {
-        // Waiting for a real drag keeps plain clicks and double clicks away from
-        // the window manager's move loop.
-        if (travel.manhattanLength() < QApplication::startDragDistance())
-            return;
-        QWindow* handle = win->windowHandle();
-        if (handle && handle->startSystemMove()) {
-            // The system owns the move from here; the release may never reach us.
-            m_eDrag = DragState::None;
-            return;
-        }
-        // No system move (offscreen, X11 without a window manager, ...): follow the
-        // mouse ourselves until the button is released.
-        m_eDrag = DragState::Manual;
-    }
-    win->move(m_ptWindowAtPress + travel);
+    QFrame::mouseMoveEvent(event);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_eDrag = DragState::None;
+    if (m_windowDragger.Release(event)) {
         event->accept();
         return;
     }
@@ -197,7 +207,7 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
         QFrame::mouseDoubleClickEvent(event);
         return;
     }
-    m_eDrag = DragState::None;
+    m_windowDragger.Cancel();
     event->accept();
     // A window whose maximise box is hidden does not offer maximising at all.
     if (m_pBtnMax && !m_pBtnMax->isHidden())

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <VantoRixElementUI/VantoRixElementUIExport.h>
+#include <VantoRixElementUI/WindowDragger.h>
 
 #include <QFrame>
-#include <QPoint>
 #include <QPointer>
 
 class QLabel;
@@ -18,7 +18,9 @@ namespace vantorix {
 /// "TitleBarCloseBox"; the title label is "TitleBarTitle"). Dragging the bar moves
 /// the window, a double click toggles maximise/restore while the maximise box is
 /// offered. Install it as an event filter on its window so that it follows that
-/// window's title and state; it never filters an event out.
+/// window's title and state; it never filters an event out. The boxes are named
+/// for screen readers ("最小化", "最大化" or "还原", "关闭") and are reached with Tab
+/// after the window's other widgets, so they never take a window's first focus.
 class VANTORIXELEMENTUI_EXPORT TitleBar : public QFrame
 {
     Q_OBJECT
@@ -43,20 +45,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    enum class DragState { None, Pending, Manual };
-
     QToolButton* MakeBox(const char* objectName);
     void UpdateTitle();
     void UpdateMaxBox();
     void ToggleMaximized();
+    void KeepBoxesLastInTabChain();
 
     QPointer<QLabel> m_pLblTitle;
     QPointer<QToolButton> m_pBtnMin;
     QPointer<QToolButton> m_pBtnMax;
     QPointer<QToolButton> m_pBtnClose;
-    DragState m_eDrag = DragState::None;
-    QPoint m_ptPressGlobal;
-    QPoint m_ptWindowAtPress;
+    WindowDragger m_windowDragger;
 };
 
 } // namespace vantorix

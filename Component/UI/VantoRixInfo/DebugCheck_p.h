@@ -24,10 +24,10 @@ inline constexpr wchar_t kOffGuiThreadMessage[] = L"QThread::currentThread()‰∏çÊ
 
 /// Whether the caller runs on the application's GUI thread. Without an application
 /// there is no GUI thread to compare with, and every thread counts as it.
-VANTORIXINFO_EXPORT bool OnGuiThread();
+bool OnGuiThread();
 
-VANTORIXINFO_EXPORT void ReportMissing(const char* file, int line, const char* function,
-                                       const wchar_t* message, const wchar_t* date);
+VANTORIXINFO_TESTS_EXPORT void ReportMissing(const char* file, int line, const char* function,
+                                             const wchar_t* message, const wchar_t* date);
 
 template <std::size_t N> struct FunctionName
 {

@@ -24,6 +24,17 @@ QString IconPathForKind(int kind)
     return QString::fromLatin1(paths[static_cast<std::size_t>(kind)]);
 }
 
+QString SeverityWordForKind(int kind)
+{
+    // Index is the kind's value, as above; in the language of the captions.
+    static const std::array<const wchar_t*, 7> words = {
+        nullptr, L"信息", L"警告", L"错误", L"等待", L"成功", L"关闭",
+    };
+    if (kind < 1 || kind >= static_cast<int>(words.size()))
+        return QString();
+    return QString::fromWCharArray(words[static_cast<std::size_t>(kind)]);
+}
+
 void LoadIconIntoLabel(QLabel& label, const QString& path)
 {
     if (path.isEmpty()) {

@@ -9,6 +9,11 @@
 
 #include <list>
 #include <utility>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Qt's own blur, the one its drop-shadow filter uses; exported by Qt Widgets, not
 // declared in a public header. The same function keeps the pixels the same.
@@ -21,13 +26,13 @@ namespace vantorix::detail {
 
 namespace {
 
+constexpr quint32 kAlphaBits = 0xff000000u;
+
 /// Everything a finished shadow depends on. The tint and the blur use only the
 /// picture's alpha, so two pictures with the same alpha share one shadow whatever
 /// their colours (a new text on an opaque card, a hovered button).
 struct ShadowKey
 {
-    QByteArray alpha;
-    quint64 alphaHash = 0;
     QSize size; ///< device pixels
     qreal dpr = 1;
     qreal radius = 0;
@@ -36,40 +41,59 @@ struct ShadowKey
 
     bool operator==(const ShadowKey& other) const
     {
-        return alphaHash == other.alphaHash && size == other.size && dpr == other.dpr
-               && radius == other.radius && offset == other.offset && color == other.color
-               && alpha == other.alpha;
+        return size == other.size && dpr == other.dpr && radius == other.radius
+               && offset == other.offset && color == other.color;
     }
 };
 
-ShadowKey KeyFor(const QPixmap& picture, qreal radius, const QPointF& offset, const QColor& color)
+/// The raster image behind @p picture, premultiplied ARGB32 as Qt makes effect
+/// pictures; handed over without a copy.
+QImage PixelsOf(const QPixmap& picture)
 {
-    ShadowKey key;
-    key.size = picture.size();
-    key.dpr = picture.devicePixelRatioF();
-    key.radius = radius;
-    key.offset = offset;
-    key.color = color.rgba64();
-
-    // A raster pixmap hands its image over without a copy.
     QImage image = picture.toImage();
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+/// The alpha of every pixel, kept in place in 32 bits so that comparing is cheap.
+std::vector<quint32> AlphaOf(const QImage& image)
+{
+    std::vector<quint32> alpha;
+    alpha.reserve(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            alpha.push_back(line[x] & kAlphaBits);
+    }
+    return alpha;
+}
+
+/// Whether @p image has exactly the alpha @p alpha was taken from (same size).
+/// Runs on every paint that finds a shadow, so it compares four pixels at a time.
+bool SameAlpha(const QImage& image, const std::vector<quint32>& alpha)
+{
     const int width = image.width();
-    const int height = image.height();
-    key.alpha.resize(width * height);
-    auto* out = reinterpret_cast<uchar*>(key.alpha.data());
-    quint64 hash = 14695981039346656037ull; // FNV-1a
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uchar a = uchar(qAlpha(line[x]));
-            *out++ = a;
-            hash = (hash ^ a) * 1099511628211ull;
+    const quint32* expected = alpha.data();
+    for (int y = 0; y < image.height(); ++y, expected += width) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i bits = _mm_set1_epi32(int(kAlphaBits));
+        for (; x + 4 <= width; x += 4) {
+            const __m128i have
+                = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)), bits);
+            const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(expected + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(have, want)) != 0xffff)
+                return false;
+        }
+#endif
+        for (; x < width; ++x) {
+            if ((line[x] & kAlphaBits) != expected[x])
+                return false;
         }
     }
-    key.alphaHash = hash;
-    return key;
+    return true;
 }
 
 /// The shadow exactly as Qt's drop-shadow filter makes it before drawing it.
@@ -106,9 +130,11 @@ public:
     QImage ShadowFor(const QPixmap& picture, qreal radius, const QPointF& offset,
                      const QColor& color)
     {
-        ShadowKey key = KeyFor(picture, radius, offset, color);
+        const ShadowKey key {picture.size(), picture.devicePixelRatioF(), radius, offset,
+                             color.rgba64()};
+        const QImage pixels = PixelsOf(picture);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if (it->key == key) {
+            if (it->key == key && SameAlpha(pixels, it->alpha)) {
                 m_entries.splice(m_entries.begin(), m_entries, it);
                 ++m_stats.hits;
                 return m_entries.front().shadow;
@@ -116,11 +142,13 @@ public:
         }
         ++m_stats.misses;
         QImage shadow = MakeShadow(picture, radius, offset, color);
-        const std::int64_t bytes = shadow.sizeInBytes() + key.alpha.size();
+        std::vector<quint32> alpha = AlphaOf(pixels);
+        const std::int64_t bytes
+            = shadow.sizeInBytes() + std::int64_t(alpha.size() * sizeof(quint32));
         // A shadow larger than the whole cache is drawn but not kept.
         if (bytes > kShadowCacheLimit)
             return shadow;
-        m_entries.push_front({std::move(key), shadow, bytes});
+        m_entries.push_front({key, std::move(alpha), shadow, bytes});
         m_stats.bytes += bytes;
         ++m_stats.entries;
         while (m_stats.bytes > kShadowCacheLimit) {
@@ -143,6 +171,7 @@ private:
     struct Entry
     {
         ShadowKey key;
+        std::vector<quint32> alpha;
         QImage shadow;
         std::int64_t bytes;
     };

@@ -22,7 +22,7 @@ namespace vantorix::detail {
 
 /// Still a QGraphicsDropShadowEffect to whoever reads it (no Q_OBJECT of its own, so
 /// even its class name stays Qt's); only drawing differs.
-class VANTORIXINFO_EXPORT ShadowEffect : public QGraphicsDropShadowEffect
+class VANTORIXINFO_TESTS_EXPORT ShadowEffect : public QGraphicsDropShadowEffect
 {
 public:
     /// @p source is the widget the effect is installed on; it also owns the effect.
@@ -46,8 +46,8 @@ struct ShadowCacheStats
     std::int64_t misses = 0; ///< paints that blurred one
 };
 
-VANTORIXINFO_EXPORT ShadowCacheStats ShadowCacheStatistics();
+VANTORIXINFO_TESTS_EXPORT ShadowCacheStats ShadowCacheStatistics();
 /// Drops every shadow and zeroes the counters.
-VANTORIXINFO_EXPORT void ClearShadowCache();
+VANTORIXINFO_TESTS_EXPORT void ClearShadowCache();
 
 } // namespace vantorix::detail

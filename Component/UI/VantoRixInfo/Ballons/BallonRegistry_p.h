@@ -22,6 +22,6 @@ using BallonMap = std::map<QString, CustomBallon*>;
 
 /// The registry, or null once the library's exit routine has torn it down.
 /// Usable from any static initialiser: it is built on first use at the latest.
-VANTORIXINFO_EXPORT BallonMap* BallonRegistry();
+VANTORIXINFO_TESTS_EXPORT BallonMap* BallonRegistry();
 
 } // namespace vantorix::detail

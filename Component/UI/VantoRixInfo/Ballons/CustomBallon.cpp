@@ -5,7 +5,9 @@
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/LibraryLifetime_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>
 
 #include <QBrush>
@@ -95,6 +97,7 @@ CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
     // A hidden icon takes no room in the row, so the text moves to the left edge.
     m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
     adjustSize();
     AdjustPosition();
     return this;
@@ -105,6 +108,7 @@ CustomBallon* CustomBallon::ConfigMessage(const std::wstring& message)
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
+    detail::NoticeAccessibility::MessageChanged(this);
     adjustSize();
     AdjustPosition();
     return this;
@@ -145,7 +149,7 @@ void CustomBallon::Init()
     if (m_pRootWidget)
         m_pRootWidget->installEventFilter(this);
 
-    setProperty("RIXShouldIgnoreRecordQWidget", QVariant(true));
+    detail::MarkIgnoredByRecorder(*this);
 
     QHBoxLayout* pLayout = new QHBoxLayout();
     VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );
@@ -167,6 +171,8 @@ void CustomBallon::Init()
         "QLabel{font-family:\"Microsoft YaHei\";font-size:12px;color:rgba(255, 255, 255, 255);}"));
     pLayout->addWidget(m_pLblText, 0);
     pLayout->setAlignment(m_pLblText, Qt::AlignLeft | Qt::AlignVCenter);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
+                                        m_pLblText);
 }
 
 CustomBallon* CustomBallon::AdjustPosition()

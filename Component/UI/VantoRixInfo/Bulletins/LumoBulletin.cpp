@@ -1,9 +1,11 @@
 #include "LumoBulletin.h"
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/LibraryLifetime_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 #include <VantoRixInfo/StaticPointer_p.h>
 
@@ -78,13 +80,10 @@ int FillWidth(int barWidth, int barHeight, int current, int total)
     return static_cast<int>(fill);
 }
 
-/// Qt picks the precise timer below two seconds and a coarse one from there on;
-/// a negative delay would not fire at all.
+/// A negative delay would not fire at all; Qt chooses the timer type from the delay.
 void StartDelay(int msec, QObject* context, std::function<void()> action)
 {
-    const int delay = std::max(msec, 0);
-    const Qt::TimerType type = delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer;
-    QTimer::singleShot(delay, type, context, std::move(action));
+    QTimer::singleShot(std::max(msec, 0), context, std::move(action));
 }
 
 } // namespace
@@ -130,11 +129,7 @@ void LumoBulletin::Init()
 
     m_pLblText = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
-    m_font = m_pLblText->font();
-    // Not a literal: Qt's font cache keeps the name beyond the library's
-    // unloading, and a literal's text goes with the library.
-    m_font.setFamily(QString::fromLatin1("Microsoft YaHei"));
-    m_font.setPixelSize(12);
+    m_font = detail::TextFont(m_pLblText->font());
     m_pLblText->setFont(m_font);
     m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
     m_pLblText->setMaximumWidth(kMaxMessageWidth);
@@ -145,6 +140,8 @@ void LumoBulletin::Init()
     m_pLblProgress->hide();
     m_pLblProgress->setFixedWidth(160);
     m_pLblProgress->setMinimumHeight(12);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
+                                        m_pLblText, m_pLblProgress);
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -162,7 +159,7 @@ void LumoBulletin::Init()
     // widget and the two hints do nothing.
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     setMinimumSize(128, 40);
-    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    detail::MarkIgnoredByRecorder(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     // Qt counts a closing widget whose parent is hidden as a closing window; a
     // bulletin fading out in a hidden host must not end the application.
@@ -198,6 +195,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
     // Shown even when the picture fails to load; hidden, it takes no room in the row.
     m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
     return this;
 }
 
@@ -207,6 +205,7 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
+    detail::NoticeAccessibility::MessageChanged(this);
     return this;
 }
 
@@ -221,6 +220,7 @@ LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblProgress, L"this->m_pLblProgress 为空", return this);
     m_pLblProgress->setVisible(total > 0);
     m_pLblProgress->update();
+    detail::NoticeAccessibility::ProgressChanged(this, current, total);
     ConfigGeometry();
     return this;
 }

@@ -1,10 +1,14 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
-#include <VantoRixElementUI/QtCompat_p.h>
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/DialogSizing_p.h>
+#include <VantoRixInfo/Dialogs/FocusMark_p.h>
+#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/LibraryLifetime_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
 #include <VantoRixInfo/StaticPointer_p.h>
 
@@ -12,7 +16,6 @@
 #include <QColor>
 #include <QCursor>
 #include <QEvent>
-#include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,7 +24,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOption>
-#include <QWindow>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -97,6 +99,22 @@ const ButtonEntry kApplyOrder[] = {
     {Dlg::BtnJump, L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
 };
 
+// As a message box does with its default button: every Show starts on the same
+// button, the accented one of the run (OK, else Yes, else Skip; No, else Cancel when
+// none is shown), so Enter always answers alike, whatever was focused before.
+void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButton>>& buttons)
+{
+    for (const Dlg::MessageDialogButton flag :
+         {Dlg::BtnOk, Dlg::BtnYes, Dlg::BtnJump, Dlg::BtnNo, Dlg::BtnCancel}) {
+        QPushButton* primary = buttons.value(flag);
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 bool IsSingleButton(int buttons)
 {
     for (const ButtonEntry& entry : kApplyOrder) {
@@ -132,7 +150,7 @@ void LumoMessageDialog::Init()
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground, true);
-    setProperty("RIXShouldIgnoreRecordQWidget", true);
+    detail::MarkIgnoredByRecorder(*this);
 
     auto* pMainLayout = new QVBoxLayout;
     VANTORIX_DEBUG_CHECK(pMainLayout, L"pMainLayout为空", return );
@@ -183,18 +201,15 @@ void LumoMessageDialog::Init()
 
     m_pLblMessageText = new QLabel(pMainWidget);
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    QFont textFont = m_pLblMessageText->font();
-    // Not a literal: Qt's font cache keeps the name beyond the library's
-    // unloading, and a literal's text goes with the library.
-    textFont.setFamily(QString::fromLatin1("Microsoft YaHei"));
-    textFont.setPixelSize(12);
-    m_pLblMessageText->setFont(textFont);
+    detail::ApplyTextFont(*m_pLblMessageText);
     m_pLblMessageText->setWordWrap(true);
     m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
     pMessageLayout->addWidget(m_pLblMessageText, 0);
     pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind,
+                                        m_pLblMessageIcon, m_pLblMessageText);
 
     auto* pButtonsLayout = new QHBoxLayout;
     VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return );
@@ -225,6 +240,10 @@ void LumoMessageDialog::Init()
         // and parse that sheet again, so setting it first would parse it twice.
         button->setStyleSheet(QLatin1String(entry.styleSheet));
     }
+
+    auto* focusMark = new detail::FocusMark(pMainWidget);
+    for (const QPointer<QPushButton>& button : qAsConst(m_mpButtons))
+        focusMark->Watch(button);
 }
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -284,6 +303,8 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
+    detail::FitToContent(*this, m_szFixed, [this] { return MakeMessageScrollable(); });
+    FocusPrimaryButton(m_mpButtons);
     // An earlier run's answer must not come back from a run no button ends.
     m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
@@ -311,10 +332,16 @@ LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QS
 LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const int& height)
 {
     VANTORIX_GUI_THREAD_CHECK(return this);
-    if (width > 0)
-        setFixedWidth(width);
-    if (height > 0)
-        setFixedHeight(height);
+    // Bounded at once: a window larger than the screen costs its full backing store.
+    const QSize screen = detail::AvailableScreenSize(*this);
+    if (width > 0) {
+        m_szFixed.setWidth(width);
+        setFixedWidth(qMin(width, screen.width()));
+    }
+    if (height > 0) {
+        m_szFixed.setHeight(height);
+        setFixedHeight(qMin(height, screen.height()));
+    }
     return this;
 }
 
@@ -322,6 +349,7 @@ void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
     detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
@@ -330,6 +358,7 @@ void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
     VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     // The label stays visible even when emptied, so the text keeps its indent.
     detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
+    detail::NoticeAccessibility::IconChanged(this, *m_pLblMessageIcon, icon);
 }
 
 void LumoMessageDialog::SetMessageButtons(const int& buttons)
@@ -364,10 +393,18 @@ void LumoMessageDialog::Resume()
     m_eResult = ResultNotSet;
 }
 
+bool LumoMessageDialog::MakeMessageScrollable()
+{
+    // Built only for a message that does not fit, and kept for later runs.
+    return m_pLblMessageText && detail::MessageScrollArea::Wrap(*m_pLblMessageText);
+}
+
 void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 {
+    // Only the left button moves the window; the others are left to the host.
+    const bool left = event && event->button() == Qt::LeftButton;
 #ifdef Q_OS_WIN
-    if (::ReleaseCapture()) {
+    if (left && ::ReleaseCapture()) {
         QWidget* pWindow = window();
         VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
         // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
@@ -378,16 +415,8 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 #else
     QWidget* pWindow = window();
     VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-    if (pWindow->isWindow() && event) {
-        QWindow* handle = pWindow->windowHandle();
-        // Platforms without an interactive move (offscreen, X11 without a window
-        // manager) decline; the window then follows the mouse until release.
-        if (!handle || !handle->startSystemMove()) {
-            m_bManualMove = true;
-            m_ptMovePressGlobal = qtcompat::GlobalPos(event);
-            m_ptMoveWindowOrigin = pWindow->pos();
-        }
-    }
+    if (left && pWindow->isWindow())
+        m_windowDragger.Press(this, event);
 #endif
     VANTORIX_DEBUG_CHECK(event, L"event为空", return );
     event->ignore();
@@ -395,24 +424,16 @@ void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 
 void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bManualMove && event) {
-        if (event->buttons() == Qt::NoButton) {
-            // The release went elsewhere; stop following.
-            m_bManualMove = false;
-        } else {
-            window()->move(m_ptMoveWindowOrigin
-                           + (qtcompat::GlobalPos(event) - m_ptMovePressGlobal));
-            event->accept();
-            return;
-        }
+    if (m_windowDragger.Move(event)) {
+        event->accept();
+        return;
     }
     QDialog::mouseMoveEvent(event);
 }
 
 void LumoMessageDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_bManualMove && event && event->buttons() == Qt::NoButton)
-        m_bManualMove = false;
+    m_windowDragger.Release(event);
     QDialog::mouseReleaseEvent(event);
 }
 

@@ -2,10 +2,12 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
+#include <VantoRixElementUI/WindowDragger.h>
+
 #include <QDialog>
 #include <QMap>
-#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -87,8 +89,10 @@ public:
      * ResultNotSet when the run ends by Esc or a close request (each run starts
      * without a result) or when the dialog was destroyed during the run.
      *
-     * When exactly one button is shown, it takes a plain white look, which it
-     * keeps for later runs of the same instance.
+     * The run starts with the focus on its primary button, the default one that
+     * Enter and Return press: OK when shown, else Yes, else Skip, else No, else
+     * Cancel. When exactly one button is shown, it takes a plain white look, which
+     * it keeps for later runs of the same instance.
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);
@@ -98,16 +102,19 @@ public:
     LumoMessageDialog* SetButtonText(QMap<MessageDialogButton, QString> texts);
 
     /// Fixes the window's width and/or height (margins included); a value of 0
-    /// or less leaves that dimension to the layout. Returns this instance.
+    /// or less leaves that dimension to the layout, which then gives the height
+    /// the message needs at the fixed width. Neither dimension exceeds the
+    /// available area of the screen, and the width is never less than the button
+    /// row needs; a message that does not fit scrolls. Returns this instance.
     LumoMessageDialog* ConfigDialogSize(const int& width, const int& height);
 
     /// Paints the card; every other event goes on to QDialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
-    /// Starts moving the window; the event is marked ignored.
+    /// A left press starts moving the window; the event is marked ignored.
     void mousePressEvent(QMouseEvent* event) override;
-    /// Follows the mouse while a move runs without help from the window system.
+    /// Moves the window with the pointer while a move runs.
     void mouseMoveEvent(QMouseEvent* event) override;
     /// Ends such a move.
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -123,16 +130,17 @@ private:
     void SetMessageIcon(const MessageDialogIcon& icon);
     void SetMessageButtons(const int& buttons);
     void Resume();
+    bool MakeMessageScrollable();
 
     QPointer<QLabel> m_pLblMessageIcon;
     QPointer<QLabel> m_pLblMessageText;
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
 
-    // State of a window move that the window system declined to run.
-    bool m_bManualMove = false;
-    QPoint m_ptMovePressGlobal;
-    QPoint m_ptMoveWindowOrigin;
+    // The size the host fixed; 0 leaves a dimension to the layout.
+    QSize m_szFixed {0, 0};
+
+    WindowDragger m_windowDragger;
 };
 
 } // namespace vantorix

@@ -1,11 +1,15 @@
 #include "MessageDialog.h"
 
+#include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Dialogs/DialogSizing_p.h>
+#include <VantoRixInfo/Dialogs/FocusMark_p.h>
+#include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/LabelText_p.h>
 #include <VantoRixInfo/LibraryLifetime_p.h>
+#include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/StaticPointer_p.h>
 
-#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -41,15 +45,12 @@ void MessageDialog::Init()
     // them there.
     m_pLblMessage = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
-    QFont font = m_pLblMessage->font();
-    // Not a literal: Qt's font cache keeps the name beyond the library's
-    // unloading, and a literal's text goes with the library.
-    font.setFamily(QString::fromLatin1("Microsoft YaHei"));
-    font.setPixelSize(12);
-    m_pLblMessage->setFont(font);
+    detail::ApplyTextFont(*m_pLblMessage);
     m_pLblMessage->setAlignment(Qt::AlignCenter);
     m_pLblMessage->setStyleSheet(QStringLiteral("QLabel{margin:8px;color:rgba(40,40,51,255);}"));
     SetCentralWidget(m_pLblMessage);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind, nullptr,
+                                        m_pLblMessage);
 
     AddBottomStretch(0);
 
@@ -83,6 +84,10 @@ void MessageDialog::Init()
     connect(btnOk, &QPushButton::clicked, this, &MessageDialog::OnOk);
     AddBottomButton(btnOk);
     m_mpButtons[BtnOk] = btnOk;
+
+    auto* focusMark = new detail::FocusMark(this);
+    focusMark->Watch(btnCancel);
+    focusMark->Watch(btnOk);
 }
 
 MessageDialog* MessageDialog::GetInstance(QWidget* parent)
@@ -118,6 +123,22 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     dialog->setWindowTitle(title);
     dialog->SetMessage(text);
     dialog->SetButtons(buttons);
+    // A message larger than the screen scrolls; the buttons stay in view.
+    MessageDialog* const fitted = dialog;
+    detail::FitToContent(*fitted, QSize(), [fitted] {
+        return fitted->m_pLblMessage && detail::MessageScrollArea::Wrap(*fitted->m_pLblMessage);
+    });
+    // As a message box does with its default button: every Show starts on the
+    // same button, the accented OK (Cancel when alone), so Enter always answers
+    // alike, whatever was focused in an earlier Show.
+    for (const MessageDialogButton flag : {BtnOk, BtnCancel}) {
+        QPushButton* primary = dialog->m_mpButtons.value(flag);
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     dialog->setModal(true);
     dialog->exec();
 
@@ -144,6 +165,7 @@ void MessageDialog::SetMessage(QString text)
 {
     VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
     detail::SetLabelText(*m_pLblMessage, text);
+    detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void MessageDialog::SetButtons(int buttons)

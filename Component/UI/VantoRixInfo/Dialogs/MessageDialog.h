@@ -39,8 +39,10 @@ public:
 
     /// Shows @p text under the window title @p title with the buttons named in
     /// @p buttons, application-modal, and returns once the dialog has ended.
-    /// The window icon is cleared on every call. Returns ResultNotSet when no button
-    /// decided, also when the dialog was destroyed while it was showing.
+    /// The window icon is cleared on every call. The run starts with the focus on
+    /// OK (on Cancel when it is shown alone), the default button, so Enter and
+    /// Return press it. Returns ResultNotSet when no button decided, also when the
+    /// dialog was destroyed while it was showing.
     static MessageDialogResult Show(QWidget* parent, QString title, QString text, int buttons);
 
 protected:

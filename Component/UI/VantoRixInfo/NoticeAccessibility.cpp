@@ -1,0 +1,196 @@
+#include "NoticeAccessibility_p.h"
+
+#include "AccessibilityFactory_p.h"
+#include "IconKinds_p.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace vantorix::detail {
+
+namespace {
+
+void Tell(QObject* target, QAccessible::Event type)
+{
+    QAccessibleEvent event(target, type);
+    QAccessible::updateAccessibility(&event);
+}
+
+// Text that a selection or a document hands out uses Unicode separators and
+// no-break spaces; a copy reads as ordinary lines and spaces.
+QString Normalised(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+} // namespace
+
+NoticeAccessibility::NoticeAccessibility(QWidget* widget, Kind kind, QLabel* icon, QLabel* message,
+                                         QLabel* progress)
+    : QObject(widget)
+    , m_pWidget(widget)
+    , m_eKind(kind)
+    , m_pLblIcon(icon)
+    , m_pLblMessage(message)
+    , m_pLblProgress(progress)
+{
+    widget->installEventFilter(this);
+}
+
+void NoticeAccessibility::Attach(QWidget* widget, Kind kind, QLabel* icon, QLabel* message,
+                                 QLabel* progress)
+{
+    if (!widget)
+        return;
+    EnsureAccessibilityFactory();
+    auto* info = new NoticeAccessibility(widget, kind, icon, message, progress);
+    if (progress && QAccessible::isActive()) {
+        // Qt may have described the surface as a plain label while it was being
+        // built; dropping that lets the factory describe it as a progress bar.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(progress);
+        if (iface && iface->role() != QAccessible::ProgressBar)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+    if (kind != DialogKind)
+        return;
+    // Selectable from the first press on it: Qt draws selectable text through its
+    // text control, a pixel off from a plain label, so the message keeps its look
+    // until someone starts selecting.
+    if (message)
+        message->installEventFilter(info);
+    // A window shortcut, so it works wherever the focus is inside the dialog; a
+    // focused widget that copies by itself (a line edit) still takes Ctrl+C first.
+    auto* copy = new QShortcut(QKeySequence::Copy, widget);
+    QObject::connect(copy, &QShortcut::activated, info, &NoticeAccessibility::CopyMessage);
+}
+
+NoticeAccessibility* NoticeAccessibility::Of(const QObject* widget)
+{
+    if (!widget)
+        return nullptr;
+    return widget->findChild<NoticeAccessibility*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void NoticeAccessibility::IconChanged(QWidget* widget, QLabel& icon, int kind)
+{
+    icon.setAccessibleName(SeverityWordForKind(kind));
+    if (!widget || !widget->isVisible() || !QAccessible::isActive())
+        return;
+    const NoticeAccessibility* info = Of(widget);
+    if (!info)
+        return;
+    // A dialog without a title is named by its severity.
+    if (info->m_eKind == DialogKind)
+        Tell(widget, QAccessible::NameChanged);
+    Tell(widget, QAccessible::DescriptionChanged);
+}
+
+void NoticeAccessibility::MessageChanged(QWidget* widget)
+{
+    if (!widget || !widget->isVisible() || !QAccessible::isActive())
+        return;
+    const NoticeAccessibility* info = Of(widget);
+    if (!info)
+        return;
+    Tell(widget,
+         info->m_eKind == DialogKind ? QAccessible::DescriptionChanged : QAccessible::NameChanged);
+}
+
+void NoticeAccessibility::ProgressChanged(QWidget* widget, int current, int total)
+{
+    NoticeAccessibility* info = Of(widget);
+    if (!info)
+        return;
+    info->m_nCurrent = current;
+    info->m_nTotal = total;
+    if (!widget->isVisible() || !info->m_pLblProgress || !QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(info->m_pLblProgress.data(), current);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString NoticeAccessibility::Severity() const
+{
+    if (!m_pLblIcon || m_pLblIcon->isHidden())
+        return QString();
+    return m_pLblIcon->accessibleName();
+}
+
+QString NoticeAccessibility::SpokenName() const
+{
+    if (m_eKind == NoticeKind)
+        return PlainMessage();
+    return Severity();
+}
+
+QString NoticeAccessibility::SpokenDescription() const
+{
+    if (m_eKind == NoticeKind)
+        return Severity();
+    const QString severity = Severity();
+    const QString message = PlainMessage();
+    if (severity.isEmpty() || message.isEmpty())
+        return severity.isEmpty() ? message : severity;
+    return severity + QString::fromWCharArray(L"：") + message;
+}
+
+QString NoticeAccessibility::PlainMessage() const
+{
+    if (!m_pLblMessage)
+        return QString();
+    const QString text = m_pLblMessage->text();
+    const Qt::TextFormat format = m_pLblMessage->textFormat();
+    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    }
+    return Normalised(text);
+}
+
+void NoticeAccessibility::CopyMessage() const
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !m_pLblMessage)
+        return;
+    // A part chosen with the mouse is what the user meant to copy.
+    const QString text = m_pLblMessage->hasSelectedText()
+                             ? Normalised(m_pLblMessage->selectedText())
+                             : PlainMessage();
+    clipboard->setText(text);
+}
+
+bool NoticeAccessibility::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pLblMessage && event->type() == QEvent::MouseButtonPress) {
+        const Qt::TextInteractionFlags flags = m_pLblMessage->textInteractionFlags();
+        if (!(flags & Qt::TextSelectableByMouse))
+            m_pLblMessage->setTextInteractionFlags(flags | Qt::TextSelectableByMouse);
+    }
+    if (watched == m_pWidget && event->type() == QEvent::Hide && m_eKind == DialogKind
+        && m_pLblMessage) {
+        m_pLblMessage->setTextInteractionFlags(m_pLblMessage->textInteractionFlags()
+                                               & ~Qt::TextSelectableByMouse);
+    }
+    // Announced as QMessageBox does, when the widget itself is shown; not when a
+    // minimised window comes back, and not when it is drawn off screen.
+    if (watched == m_pWidget && event->type() == QEvent::Show && !event->spontaneous()
+        && !m_pWidget->testAttribute(Qt::WA_DontShowOnScreen) && QAccessible::isActive())
+        Tell(m_pWidget, QAccessible::Alert);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vantorix::detail

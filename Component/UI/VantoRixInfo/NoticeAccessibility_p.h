@@ -1,0 +1,79 @@
+#pragma once
+
+// Internal: not installed, not part of the API.
+//
+// What a screen reader learns about one of the library's widgets, and when. Each
+// widget attaches one of these as a child object, naming its labels; the interfaces
+// that the library hands to Qt's accessibility layer read from it, so what is spoken
+// always follows what is on screen.
+
+#include <VantoRixInfo/VantoRixInfoExport.h>
+
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QEvent;
+class QWidget;
+
+namespace vantorix::detail {
+
+class VANTORIXINFO_EXPORT NoticeAccessibility : public QObject
+{
+    Q_OBJECT
+public:
+    /// A modal question (role Dialog, named by its title or severity, the message
+    /// as description, Ctrl+C copies the message) or a transient notice (an alert
+    /// named by its message, the severity as description).
+    enum Kind { DialogKind, NoticeKind };
+
+    /// Gives @p widget its accessible name, role and description and announces it
+    /// each time it becomes visible. @p icon, @p message and @p progress may be null.
+    /// A dialog's message can be selected with the mouse, and Ctrl+C copies it.
+    static void Attach(QWidget* widget, Kind kind, QLabel* icon, QLabel* message,
+                       QLabel* progress = nullptr);
+    /// The object attached to @p widget, or null.
+    static NoticeAccessibility* Of(const QObject* widget);
+
+    /// Names @p icon by the severity of @p kind; tells a listening screen reader
+    /// when @p widget is visible.
+    static void IconChanged(QWidget* widget, QLabel& icon, int kind);
+    /// The message of @p widget changed; told only while it is visible.
+    static void MessageChanged(QWidget* widget);
+    /// The progress figure of @p widget changed; told only while it is visible.
+    static void ProgressChanged(QWidget* widget, int current, int total);
+
+    Kind kind() const { return m_eKind; }
+    QLabel* progressLabel() const { return m_pLblProgress; }
+    int progressCurrent() const { return m_nCurrent; }
+    int progressTotal() const { return m_nTotal; }
+
+    /// What a screen reader says the widget is called, and what it adds about it.
+    QString SpokenName() const;
+    QString SpokenDescription() const;
+
+    /// The message as plain text: rich text reduced to what it shows.
+    QString PlainMessage() const;
+    /// Puts the selected part of the message, or else the whole of it, on the
+    /// clipboard as plain text.
+    void CopyMessage() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    NoticeAccessibility(QWidget* widget, Kind kind, QLabel* icon, QLabel* message,
+                        QLabel* progress);
+    QString Severity() const;
+
+    QWidget* m_pWidget = nullptr;
+    Kind m_eKind;
+    QPointer<QLabel> m_pLblIcon;
+    QPointer<QLabel> m_pLblMessage;
+    QPointer<QLabel> m_pLblProgress;
+    int m_nCurrent = 0;
+    int m_nTotal = 0;
+};
+
+} // namespace vantorix::detail
