@@ -171,6 +171,16 @@ int ReportCallgrind(const std::string& directory)
     return 0;
 }
 
+/// Qt 6 asks the font database statically; Qt 5 through an instance.
+bool HasFontFamily(const QString& family)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QFontDatabase::hasFamily(family);
+#else
+    return QFontDatabase().hasFamily(family);
+#endif
+}
+
 long MinorFaults()
 {
     rusage usage {};
@@ -260,12 +270,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // As the README tells hosts: a CJK family stands in for "Microsoft YaHei", so
     // every widget lays out and draws real glyphs.
-    const QFontDatabase fonts;
-    if (!fonts.hasFamily(QStringLiteral("Microsoft YaHei"))) {
+    if (!HasFontFamily(QStringLiteral("Microsoft YaHei"))) {
         for (const QString& family :
              {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
               QStringLiteral("Source Han Sans SC")}) {
-            if (fonts.hasFamily(family)) {
+            if (HasFontFamily(family)) {
                 QFont::insertSubstitution(QStringLiteral("Microsoft YaHei"), family);
                 std::fprintf(stderr, "vantorix_bench: Microsoft YaHei -> %s\n", qPrintable(family));
                 break;

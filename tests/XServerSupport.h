@@ -211,8 +211,9 @@ inline bool ShowAndSettle(QWidget* window)
     return QTest::qWaitFor([window] { return Settled(window); }, 5000);
 }
 
-/// The screen as shown, composited windows included (logical coordinates, so one
-/// pixel of the image may cover more than one of the screen's).
+/// The screen as shown, composited windows included: @p area is in logical
+/// coordinates, the image in the screen's own pixels (with a device pixel ratio of
+/// 2 it is twice as wide and high; devicePixelRatio() tells).
 inline QImage GrabScreen(const QRect& area)
 {
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(300, &window, [&window] {
         vantorix::LumoBulletin::SingleShot(L"磁盘空间不足", vantorix::LumoBulletin::Warning, 60000,
-                                          &window);
+                                           &window);
     });
     QTimer::singleShot(1200, &window, [&window] {
         vantorix::LumoMessageDialog* dialog = vantorix::LumoMessageDialog::Get(&window);

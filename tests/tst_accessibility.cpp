@@ -153,6 +153,7 @@ void AccessibilityTest::initTestCase()
 
 void AccessibilityTest::init()
 {
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_host = std::make_unique<QWidget>();
     m_host->resize(600, 400);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using vantorix::BaseDialog;
@@ -85,12 +86,12 @@ void BaseDialogTest::init()
 
 void BaseDialogTest::cleanup()
 {
-    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
-    QTRY_VERIFY(m_host->children().isEmpty());
+    QStringList problems;
+    if (!QTest::qWaitFor([this] { return m_host->children().isEmpty(); }, 2000))
+        problems
+            << QStringLiteral("%1 object(s) left under the host").arg(m_host->children().size());
     m_host.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    QVERIFY2(unexpectedWarnings(*spy).isEmpty(), qPrintable(unexpectedWarnings(*spy).join('\n')));
-    QCOMPARE(spy->messages(), QStringList());
+    verifyNothingLeft(m_spy, problems);
 }
 
 void BaseDialogTest::metaObject()
@@ -315,33 +316,30 @@ void BaseDialogTest::centralWidgetMarginOnlyTouchesCentralArea()
     QCOMPARE(content->geometry(), f.central->geometry().marginsRemoved(QMargins(4, 5, 6, 7)));
 }
 
+using BoxSetter = void (BaseDialog::*)(bool);
+Q_DECLARE_METATYPE(BoxSetter)
+
 void BaseDialogTest::boxForwarding_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::newRow("min") << "TitleBarMinBox";
-    QTest::newRow("max") << "TitleBarMaxBox";
-    QTest::newRow("close") << "TitleBarCloseBox";
+    QTest::addColumn<BoxSetter>("setter");
+    QTest::newRow("min") << "TitleBarMinBox" << BoxSetter(&BaseDialog::SetMinBoxVisible);
+    QTest::newRow("max") << "TitleBarMaxBox" << BoxSetter(&BaseDialog::SetMaxBoxVisible);
+    QTest::newRow("close") << "TitleBarCloseBox" << BoxSetter(&BaseDialog::SetCloseBoxVisible);
 }
 
 void BaseDialogTest::boxForwarding()
 {
     QFETCH(QString, box);
+    QFETCH(BoxSetter, setter);
     BaseDialog dialog(m_host.get());
     const QStringList all {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
-    auto forward = [&](bool visible) {
-        if (box == all[0])
-            dialog.SetMinBoxVisible(visible);
-        else if (box == all[1])
-            dialog.SetMaxBoxVisible(visible);
-        else
-            dialog.SetCloseBoxVisible(visible);
-    };
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    forward(false);
+    (dialog.*setter)(false);
     for (const QString& name : all)
         QCOMPARE(dialog.findChild<QToolButton*>(name)->isVisible(), name != box);
-    forward(true);
+    (dialog.*setter)(true);
     for (const QString& name : all)
         QVERIFY(dialog.findChild<QToolButton*>(name)->isVisible());
 }
@@ -387,76 +385,81 @@ void BaseDialogTest::eventFilterFiltersNothing()
     QCOMPARE(dialog.received(QEvent::User), 1);
 }
 
+// The part of the frame a test deletes, and the call that then meets the gap; the
+// button and label are what the call would hand over.
+using FramePart = std::function<QObject*(const Frame&)>;
+using FrameCall = std::function<void(BaseDialog&, QPushButton&, QLabel&)>;
+Q_DECLARE_METATYPE(FramePart)
+Q_DECLARE_METATYPE(FrameCall)
+
 void BaseDialogTest::deletedChildIsReported_data()
 {
-    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<FramePart>("deleted");
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<FrameCall>("call");
     QTest::addColumn<QString>("message");
 
-    const QString bar = QStringLiteral("this->m_pTitleBar为空");
-    const QString central = QStringLiteral("this->m_pHCentralLayout为空");
-    const QString bottom = QStringLiteral("this->m_pHBottomButtonsLayout为空");
-    for (const char* op : {"SetMinBoxVisible", "SetMaxBoxVisible", "SetCloseBoxVisible"})
-        QTest::addRow("title bar, %s", op) << "bar" << op << bar;
-    for (const char* op : {"SetCentralWidget", "SetCentralWidgetMargin"}) {
-        QTest::addRow("main layout, %s", op) << "main" << op << central;
-        QTest::addRow("central layout, %s", op) << "central" << op << central;
+    const FramePart bar = [](const Frame& f) -> QObject* { return f.bar; };
+    const FramePart main = [](const Frame& f) -> QObject* { return f.main; };
+    const FramePart central = [](const Frame& f) -> QObject* { return f.central; };
+    const FramePart bottom = [](const Frame& f) -> QObject* { return f.bottom; };
+    const QString noBar = QStringLiteral("this->m_pTitleBar为空");
+    const QString noCentral = QStringLiteral("this->m_pHCentralLayout为空");
+    const QString noBottom = QStringLiteral("this->m_pHBottomButtonsLayout为空");
+    const QList<QPair<const char*, FrameCall>> barCalls {
+        {"SetMinBoxVisible",
+         [](BaseDialog& d, QPushButton&, QLabel&) { d.SetMinBoxVisible(false); }},
+        {"SetMaxBoxVisible",
+         [](BaseDialog& d, QPushButton&, QLabel&) { d.SetMaxBoxVisible(false); }},
+        {"SetCloseBoxVisible",
+         [](BaseDialog& d, QPushButton&, QLabel&) { d.SetCloseBoxVisible(false); }}};
+    const QList<QPair<const char*, FrameCall>> centralCalls {
+        {"SetCentralWidget",
+         [](BaseDialog& d, QPushButton&, QLabel& l) { d.SetCentralWidget(&l); }},
+        {"SetCentralWidgetMargin", [](BaseDialog& d, QPushButton&, QLabel&) {
+             d.SetCentralWidgetMargin(QMargins(3, 3, 3, 3));
+         }}};
+    const QList<QPair<const char*, FrameCall>> bottomCalls {
+        {"AddBottomButton", [](BaseDialog& d, QPushButton& b, QLabel&) { d.AddBottomButton(&b); }},
+        {"AddBottomStretch", [](BaseDialog& d, QPushButton&, QLabel&) { d.AddBottomStretch(1); }},
+        {"PushFrontBottomButton",
+         [](BaseDialog& d, QPushButton& b, QLabel&) { d.PushFrontBottomButton(&b); }}};
+    for (const auto& [op, call] : barCalls)
+        QTest::addRow("title bar, %s", op) << bar << QString::fromLatin1(op) << call << noBar;
+    for (const auto& [op, call] : centralCalls) {
+        QTest::addRow("main layout, %s", op)
+            << main << QString::fromLatin1(op) << call << noCentral;
+        QTest::addRow("central layout, %s", op)
+            << central << QString::fromLatin1(op) << call << noCentral;
     }
-    for (const char* op : {"AddBottomButton", "AddBottomStretch", "PushFrontBottomButton"}) {
-        QTest::addRow("main layout, %s", op) << "main" << op << bottom;
-        QTest::addRow("bottom layout, %s", op) << "bottom" << op << bottom;
+    for (const auto& [op, call] : bottomCalls) {
+        QTest::addRow("main layout, %s", op) << main << QString::fromLatin1(op) << call << noBottom;
+        QTest::addRow("bottom layout, %s", op)
+            << bottom << QString::fromLatin1(op) << call << noBottom;
     }
 }
 
 void BaseDialogTest::deletedChildIsReported()
 {
-    QFETCH(QString, deleted);
+    QFETCH(FramePart, deleted);
     QFETCH(QString, operation);
+    QFETCH(FrameCall, call);
     QFETCH(QString, message);
 
     BaseDialog dialog(m_host.get());
     const Frame f = frameOf(dialog);
     QVERIFY(f.bar && f.central && f.bottom);
-    if (deleted == QLatin1String("bar"))
-        delete f.bar;
-    else if (deleted == QLatin1String("main"))
-        delete f.main;
-    else if (deleted == QLatin1String("central"))
-        delete f.central;
-    else
-        delete f.bottom;
+    delete deleted(f);
 
     QPushButton button(QStringLiteral("b"));
     QLabel label(QStringLiteral("l"));
-    if (operation == QLatin1String("SetMinBoxVisible"))
-        dialog.SetMinBoxVisible(false);
-    else if (operation == QLatin1String("SetMaxBoxVisible"))
-        dialog.SetMaxBoxVisible(false);
-    else if (operation == QLatin1String("SetCloseBoxVisible"))
-        dialog.SetCloseBoxVisible(false);
-    else if (operation == QLatin1String("SetCentralWidget"))
-        dialog.SetCentralWidget(&label);
-    else if (operation == QLatin1String("SetCentralWidgetMargin"))
-        dialog.SetCentralWidgetMargin(QMargins(3, 3, 3, 3));
-    else if (operation == QLatin1String("AddBottomButton"))
-        dialog.AddBottomButton(&button);
-    else if (operation == QLatin1String("AddBottomStretch"))
-        dialog.AddBottomStretch(1);
-    else
-        dialog.PushFrontBottomButton(&button);
+    call(dialog, button, label);
 
-    QCOMPARE(m_spy->malformed(), 0);
-    QCOMPARE(m_spy->records().size(), 1);
-    const DebugRecord& r = m_spy->records().first();
-    QCOMPARE(r.message, message);
-    QCOMPARE(r.function, QStringLiteral("vantorix::BaseDialog::") + operation);
-    QCOMPARE(r.date, QStringLiteral("2020-05-29"));
-    QCOMPARE(r.author, QStringLiteral("VantoRixInfo"));
-    QVERIFY2(r.file.endsWith(QLatin1String("Dialogs/BaseDialog.cpp")), qPrintable(r.file));
+    expectOnlyRecord(*m_spy, message, QStringLiteral("vantorix::BaseDialog::") + operation,
+                     QStringLiteral("Dialogs/BaseDialog.cpp"));
     // Nothing was handed over.
     QCOMPARE(button.parentWidget(), nullptr);
     QCOMPARE(label.parentWidget(), nullptr);
-    m_spy->clear();
 }
 
 QTEST_MAIN(BaseDialogTest)

@@ -219,13 +219,16 @@ void DesktopTest::shadowMarginShowsTheBackdrop()
     // one alpha in [0, 0.5] for all three channels: nothing opaque, nothing else.
     double strongest = 0;
     int checked = 0;
+    // The grab is in the screen's pixels, so is the card's place in it.
+    QRect cardPixels;
     auto verifyMargin = [&](const QImage& screen) -> QString {
+        const qreal ratio = screen.devicePixelRatio();
+        cardPixels = QRect((card.topLeft() - window.topLeft()) * ratio, card.size() * ratio);
         strongest = 0;
         checked = 0;
         for (int y = 0; y < screen.height(); ++y) {
             for (int x = 0; x < screen.width(); ++x) {
-                const QPoint global = window.topLeft() + QPoint(x, y);
-                if (card.contains(global))
+                if (cardPixels.contains(x, y))
                     continue;
                 const QColor seen = screen.pixelColor(x, y);
                 const double aRed
@@ -254,7 +257,9 @@ void DesktopTest::shadowMarginShowsTheBackdrop()
                                 ? QStringLiteral("no shadow: strongest alpha %1").arg(strongest)
                                 : fault));
     // 10 px left and right, 4 px above and below the card.
-    QCOMPARE(checked, window.width() * window.height() - card.width() * card.height());
+    const QSize grabbed = xserver::GrabScreen(window).size();
+    QCOMPARE(checked,
+             grabbed.width() * grabbed.height() - cardPixels.width() * cardPixels.height());
     dialog->hide();
     dialog->deleteLater();
 }

@@ -42,20 +42,32 @@ constexpr int kSettleMs = 300000;
 // A modal run still up after this long has hung; the fallback ends it.
 constexpr int kModalFallbackMs = 60000;
 
+/// @p full, or @p underMemcheck when tools/run-tests runs the program under valgrind
+/// (VANTORIX_UNDER_MEMCHECK set): there a volume case still goes every way it goes
+/// in full, with fewer widgets, so the memcheck stage fits a small machine. The full
+/// volume runs in every other stage, the sanitizers' included.
+int volume(int full, int underMemcheck)
+{
+    static const bool memcheck = qEnvironmentVariableIsSet("VANTORIX_UNDER_MEMCHECK");
+    return memcheck ? underMemcheck : full;
+}
+
 enum HostileText { MegabyteText, EmbeddedNul, LoneHighSurrogate, LoneLowSurrogate };
 
-/// Texts a careless host hands over: 1,048,576 characters on one line, a NUL inside,
-/// and UTF-16 halves without their partner.
+/// Texts a careless host hands over: 1,048,576 characters on one line (65,536 under
+/// memcheck, still far wider than any label may grow), a NUL inside, and UTF-16
+/// halves without their partner.
 std::wstring hostileText(int kind)
 {
     std::wstring text;
     switch (kind) {
     case MegabyteText: {
+        const std::size_t length = volume(1 << 20, 1 << 16);
         const std::wstring piece = L"消息 message ";
-        text.reserve(1u << 20);
-        while (text.size() < (1u << 20))
+        text.reserve(length);
+        while (text.size() < length)
             text += piece;
-        text.resize(1u << 20);
+        text.resize(length);
         break;
     }
     case EmbeddedNul:
@@ -305,7 +317,7 @@ void HostMistakesTest::cleanup()
 
 void HostMistakesTest::tenThousandBalloonsEndInEveryWay()
 {
-    constexpr int kBalloons = 10000;
+    const int kBalloons = volume(10000, 400);
     QPointer<QWidget> root = new QWidget;
     root->resize(640, 480);
     root->show();
@@ -449,7 +461,7 @@ void HostMistakesTest::hostileTextInBalloon()
 
 void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
 {
-    constexpr int kBulletins = 2000;
+    const int kBulletins = volume(2000, 200);
     BulletinWatch watch;
     QObject scope;
     for (int i = 0; i < kBulletins; ++i) {
@@ -729,7 +741,7 @@ void HostMistakesTest::hostileTextInBulletin()
 
 void HostMistakesTest::fiveHundredGetsLeaveOnlyTheLast()
 {
-    constexpr int kGets = 500;
+    const int kGets = volume(500, 100);
     std::vector<QPointer<LumoMessageDialog>> got;
     for (int i = 0; i < kGets; ++i) {
         got.emplace_back(LumoMessageDialog::Get(m_parent));
@@ -958,7 +970,7 @@ void HostMistakesTest::showWithSameParentInsideShow()
 {
     auto inner = MessageDialog::ResultCancel;
     whenModal(simpleDialogOf(m_parent), [&](QWidget* w) {
-        // The shared dialog is running already: Qt refuses the second exec().
+        // The shared dialog is running already: the second Show is refused.
         inner = MessageDialog::Show(m_parent, QStringLiteral("inner"), QStringLiteral("inner"),
                                     MessageDialog::BtnOk);
         clickButton(w, "OkButton");
@@ -968,7 +980,8 @@ void HostMistakesTest::showWithSameParentInsideShow()
                               MessageDialog::BtnOk | MessageDialog::BtnCancel);
     QCOMPARE(inner, MessageDialog::ResultNotSet);
     QCOMPARE(outer, MessageDialog::ResultOk);
-    expectWarnings({QStringLiteral("QDialog::exec: Recursive call detected")});
+    QCOMPARE(m_spy->messages(), QStringList {QString::fromWCharArray(L"dialog正在显示")});
+    m_spy->clear();
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 

@@ -17,6 +17,12 @@ QString pathOf(const QString& folder, int size)
     return kRoot + QStringLiteral("%1/%2x%2.png").arg(folder).arg(size);
 }
 
+/// The 16 x 16 design with twice the pixels, for a device pixel ratio of 2.
+QString doublePathOf(const QString& folder)
+{
+    return kRoot + QStringLiteral("%1/16x16@2x.png").arg(folder);
+}
+
 QString describe(QRgb pixel)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -52,7 +58,7 @@ class ImagesTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void collectionHoldsExactlyTheTwentyImages();
+    void collectionHoldsExactlyTheThirtyImages();
     void imageResolves_data();
     void imageResolves();
     void discAndMarkColours_data();
@@ -60,14 +66,65 @@ private slots:
     void spinnerFadesClockwise_data();
     void spinnerFadesClockwise();
     void warningSmallIsByteCopyOfHighWarning();
+    void smallMarksAreCrisp_data();
+    void smallMarksAreCrisp();
 };
 
-void ImagesTest::collectionHoldsExactlyTheTwentyImages()
+void ImagesTest::smallMarksAreCrisp_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QRgb>("disc");
+    QTest::addColumn<QRgb>("mark");
+    const struct
+    {
+        const char* folder;
+        QRgb disc, mark;
+    } marks[] = {
+        {"Error", 0xfff0645a, 0xffffffff},
+        {"Close", 0xffd9dde4, 0xff596370},
+        {"Success", 0xffa8e4cf, 0xff1ab59b},
+        {"HighWarning", 0xfffec6c2, 0xfff0645a},
+    };
+    for (const auto& m : marks) {
+        const QString folder = QLatin1String(m.folder);
+        QTest::addRow("%s/16", m.folder) << pathOf(folder, 16) << m.disc << m.mark;
+        QTest::addRow("%s/16@2x", m.folder) << doublePathOf(folder) << m.disc << m.mark;
+    }
+}
+
+void ImagesTest::smallMarksAreCrisp()
+{
+    QFETCH(QString, path);
+    QFETCH(QRgb, disc);
+    QFETCH(QRgb, mark);
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!image.isNull());
+    // Inside the disc every pixel is the disc's colour or the mark's: no blend
+    // of the two, so the mark sits on the pixel grid.
+    int markPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) != 255)
+                continue;
+            QVERIFY2(pixel == disc || pixel == mark,
+                     qPrintable(QStringLiteral("(%1, %2) %3").arg(x).arg(y).arg(describe(pixel))));
+            markPixels += pixel == mark ? 1 : 0;
+        }
+    }
+    QVERIFY(markPixels >= image.width());
+}
+
+void ImagesTest::collectionHoldsExactlyTheThirtyImages()
 {
     QStringList expected;
-    for (const auto& folder : collection())
-        for (int size : folder.second)
+    for (const auto& folder : collection()) {
+        for (int size : folder.second) {
             expected << pathOf(folder.first, size);
+            if (size == 16)
+                expected << doublePathOf(folder.first);
+        }
+    }
     QStringList found;
     QDirIterator it(QStringLiteral(":/images"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -81,10 +138,15 @@ void ImagesTest::imageResolves_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("size");
-    for (const auto& folder : collection())
-        for (int size : folder.second)
+    for (const auto& folder : collection()) {
+        for (int size : folder.second) {
             QTest::addRow("%s/%d", qPrintable(folder.first), size)
                 << pathOf(folder.first, size) << size;
+            if (size == 16)
+                QTest::addRow("%s/16@2x", qPrintable(folder.first))
+                    << doublePathOf(folder.first) << 32;
+        }
+    }
 }
 
 void ImagesTest::imageResolves()

@@ -84,9 +84,8 @@ void rejectModalsSoon(QObject* context)
 }
 
 /// Leaves one of each kind alive in @p host: the shared simple dialog, the last
-/// styled dialog and one waiting for its deleteLater, a balloon and a fading
-/// bulletin. (A bulletin waiting for its delay needs the delay timer to die with it:
-/// a free single-shot timer keeps a functor of the library's code.) Returns guarded pointers to all
+/// styled dialog and one waiting for its deleteLater, a balloon, a bulletin waiting
+/// and one fading. Returns guarded pointers to all
 /// of them.
 QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget* anchor, char* key)
 {
@@ -94,6 +93,7 @@ QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget
     rejectModalsSoon(&driver);
     shim.messageShow(host);
     shim.styledShow(host);
+    shim.bulletin(host, 3600 * 1000);
     shim.ballon(anchor, key);
     shim.bulletin(host, 0);
     // The last bulletin starts fading on the next pass of the event loop.
@@ -144,7 +144,7 @@ int applicationTeardownChild(int argc, char** argv)
         host->show();
         made = leaveOneOfEach(shim, host, anchor, key);
         ballon = shim.ballonGet(key);
-        if (made.size() < 5 || !ballon) {
+        if (made.size() < 6 || !ballon) {
             std::fprintf(stderr, "FAIL: only %d widgets made\n", int(made.size()));
             return 3;
         }
@@ -261,6 +261,7 @@ void LibraryUnloadTest::widgetsDoNotOutliveTheLibrary()
         kinds << QLatin1String(w->metaObject()->className());
     kinds.sort();
     QCOMPARE(kinds, QStringList({QStringLiteral("vantorix::CustomBallon"),
+                                 QStringLiteral("vantorix::LumoBulletin"),
                                  QStringLiteral("vantorix::LumoBulletin"),
                                  QStringLiteral("vantorix::LumoMessageDialog"),
                                  QStringLiteral("vantorix::LumoMessageDialog"),

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using vantorix::MessageDialog;
@@ -132,8 +133,6 @@ private slots:
     void metaObject();
     void content();
     void buttonsLook();
-    void buttonsAcceptTheDialog_data();
-    void buttonsAcceptTheDialog();
     void subclassReplacesOk();
     void showEnds_data();
     void showEnds();
@@ -203,14 +202,15 @@ void MessageDialogTest::init()
 
 void MessageDialogTest::cleanup()
 {
-    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
     // The shared dialog may stay under the host; nothing else may.
-    for (QObject* child : m_host->children())
-        QVERIFY2(qobject_cast<MessageDialog*>(child), child->metaObject()->className());
+    QStringList problems;
+    for (QObject* child : m_host->children()) {
+        if (!qobject_cast<MessageDialog*>(child))
+            problems << QStringLiteral("left under the host: ")
+                            + QLatin1String(child->metaObject()->className());
+    }
     m_host.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    QVERIFY2(unexpectedWarnings(*spy).isEmpty(), qPrintable(unexpectedWarnings(*spy).join('\n')));
-    QCOMPARE(spy->messages(), QStringList());
+    verifyNothingLeft(m_spy, problems);
 }
 
 void MessageDialogTest::metaObject()
@@ -313,41 +313,6 @@ void MessageDialogTest::buttonsLook()
     QCOMPARE(QColor(cancelImage.pixel(3, mid)), QColor(255, 255, 255));
 }
 
-void MessageDialogTest::buttonsAcceptTheDialog_data()
-{
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<Result>("result");
-    QTest::newRow("OK accepts") << "ok" << int(QDialog::Accepted) << MessageDialog::ResultOk;
-    QTest::newRow("Cancel accepts too")
-        << "cancel" << int(QDialog::Accepted) << MessageDialog::ResultCancel;
-    // Nothing but the buttons writes the result.
-    QTest::newRow("Escape rejects, result kept")
-        << "escape" << int(QDialog::Rejected) << MessageDialog::ResultNotSet;
-}
-
-void MessageDialogTest::buttonsAcceptTheDialog()
-{
-    QFETCH(QString, way);
-    QFETCH(int, code);
-    QFETCH(Result, result);
-    ProbeDialog dialog(m_host.get());
-    dialog.SetButtons(MessageDialog::BtnOk | MessageDialog::BtnCancel);
-    ModalRun run([&way](QDialog* d) {
-        if (way == QLatin1String("ok"))
-            QTest::mouseClick(okButton(d), Qt::LeftButton);
-        else if (way == QLatin1String("cancel"))
-            QTest::mouseClick(cancelButton(d), Qt::LeftButton);
-        else
-            pressEscape(d);
-    });
-    dialog.setModal(true);
-    QCOMPARE(dialog.exec(), code);
-    QVERIFY(run.acted());
-    QVERIFY(!run.timedOut());
-    QCOMPARE(dialog.GetDialogResult(), result);
-}
-
 void MessageDialogTest::subclassReplacesOk()
 {
     OwnOkDialog dialog(m_host.get());
@@ -360,34 +325,77 @@ void MessageDialogTest::subclassReplacesOk()
     QCOMPARE(dialog.GetDialogResult(), MessageDialog::ResultCancel);
 }
 
+using Ending = std::function<void(QDialog*)>;
+Q_DECLARE_METATYPE(Ending)
+
+// Each way to end a run, through a dialog's own exec() and through Show(). Both
+// buttons accept the dialog; nothing but the buttons writes the result.
 void MessageDialogTest::showEnds_data()
 {
-    QTest::addColumn<QString>("way");
+    QTest::addColumn<Ending>("way");
+    QTest::addColumn<bool>("throughShow");
+    QTest::addColumn<int>("code");
     QTest::addColumn<Result>("expected");
-    QTest::newRow("OK button") << "ok" << MessageDialog::ResultOk;
-    QTest::newRow("Cancel button") << "cancel" << MessageDialog::ResultCancel;
-    QTest::newRow("Escape") << "escape" << MessageDialog::ResultNotSet;
-    QTest::newRow("title bar close box") << "close box" << MessageDialog::ResultNotSet;
-    QTest::newRow("close request") << "close" << MessageDialog::ResultNotSet;
+    // Show runs once before, ended by OK: its answer must not come back.
+    QTest::addColumn<bool>("answeredBefore");
+    const Ending ok = clickOk;
+    const Ending cancel = [](QDialog* d) { QTest::mouseClick(cancelButton(d), Qt::LeftButton); };
+    const Ending escape = pressEscape;
+    const Ending closeBox = [](QDialog* d) {
+        QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("TitleBarCloseBox")),
+                          Qt::LeftButton);
+    };
+    const Ending close = [](QDialog* d) { d->close(); };
+    const int accepted = QDialog::Accepted;
+    const int rejected = QDialog::Rejected;
+    QTest::newRow("exec, OK accepts")
+        << ok << false << accepted << MessageDialog::ResultOk << false;
+    QTest::newRow("exec, Cancel accepts too")
+        << cancel << false << accepted << MessageDialog::ResultCancel << false;
+    QTest::newRow("exec, Escape rejects")
+        << escape << false << rejected << MessageDialog::ResultNotSet << false;
+    QTest::newRow("Show, OK button") << ok << true << accepted << MessageDialog::ResultOk << false;
+    QTest::newRow("Show, Cancel button")
+        << cancel << true << accepted << MessageDialog::ResultCancel << false;
+    QTest::newRow("Show, Escape") << escape << true << rejected << MessageDialog::ResultNotSet
+                                  << false;
+    QTest::newRow("Show, title bar close box")
+        << closeBox << true << rejected << MessageDialog::ResultNotSet << false;
+    QTest::newRow("Show, close request")
+        << close << true << rejected << MessageDialog::ResultNotSet << false;
+    QTest::newRow("Show, Escape after an answered run")
+        << escape << true << rejected << MessageDialog::ResultNotSet << true;
+    QTest::newRow("Show, close request after an answered run")
+        << close << true << rejected << MessageDialog::ResultNotSet << true;
+    QTest::newRow("Show, Cancel after an answered run")
+        << cancel << true << accepted << MessageDialog::ResultCancel << true;
 }
 
 void MessageDialogTest::showEnds()
 {
-    QFETCH(QString, way);
+    QFETCH(Ending, way);
+    QFETCH(bool, throughShow);
+    QFETCH(int, code);
     QFETCH(Result, expected);
-    ModalRun run([&way](QDialog* d) {
-        if (way == QLatin1String("ok"))
-            QTest::mouseClick(okButton(d), Qt::LeftButton);
-        else if (way == QLatin1String("cancel"))
-            QTest::mouseClick(cancelButton(d), Qt::LeftButton);
-        else if (way == QLatin1String("escape"))
-            pressEscape(d);
-        else if (way == QLatin1String("close box"))
-            QTest::mouseClick(d->findChild<QToolButton*>(QStringLiteral("TitleBarCloseBox")),
-                              Qt::LeftButton);
-        else
-            d->close();
-    });
+    QFETCH(bool, answeredBefore);
+    if (answeredBefore) {
+        ModalRun first(clickOk);
+        QCOMPARE(MessageDialog::Show(m_host.get(), QStringLiteral("问题"), QStringLiteral("先"),
+                                     MessageDialog::BtnOk | MessageDialog::BtnCancel),
+                 MessageDialog::ResultOk);
+        QVERIFY(!first.timedOut());
+    }
+    ModalRun run(way);
+    if (!throughShow) {
+        ProbeDialog dialog(m_host.get());
+        dialog.SetButtons(MessageDialog::BtnOk | MessageDialog::BtnCancel);
+        dialog.setModal(true);
+        QCOMPARE(dialog.exec(), code);
+        QVERIFY(run.acted());
+        QVERIFY(!run.timedOut());
+        QCOMPARE(dialog.GetDialogResult(), expected);
+        return;
+    }
     const Result result
         = MessageDialog::Show(m_host.get(), QStringLiteral("问题"), QStringLiteral("继续吗？"),
                               MessageDialog::BtnOk | MessageDialog::BtnCancel);
@@ -396,6 +404,7 @@ void MessageDialogTest::showEnds()
     QCOMPARE(result, expected);
     // Hidden, not destroyed: it waits for the next call.
     QVERIFY(run.dialog());
+    QCOMPARE(run.dialog()->result(), code);
     QCOMPARE(run.dialog(), sharedUnder(m_host.get()));
     QVERIFY(!run.dialog()->isVisible());
     QVERIFY(run.dialog()->isModal());
@@ -718,6 +727,7 @@ void MessageDialogTest::deletedButtonIsReported()
     for (const DebugRecord& r : m_spy->records()) {
         QCOMPARE(r.function, QStringLiteral("vantorix::MessageDialog::SetButtons"));
         QCOMPARE(r.date, QStringLiteral("2020-05-29"));
+        QCOMPARE(r.author, QStringLiteral("VantoRixInfo"));
         QVERIFY2(r.file.endsWith(QLatin1String("Dialogs/MessageDialog.cpp")), qPrintable(r.file));
     }
     if (QPushButton* survivor = ok ? ok.data() : cancel.data())
@@ -730,14 +740,9 @@ void MessageDialogTest::deletedLabelIsReported()
     ProbeDialog dialog(m_host.get());
     delete messageLabel(&dialog);
     dialog.SetMessage(QStringLiteral("lost"));
-    QCOMPARE(m_spy->records().size(), 1);
-    const DebugRecord& r = m_spy->records().first();
-    QCOMPARE(r.message, QStringLiteral("this->m_pLblMessage为空"));
-    QCOMPARE(r.function, QStringLiteral("vantorix::MessageDialog::SetMessage"));
-    QCOMPARE(r.date, QStringLiteral("2020-05-29"));
-    QCOMPARE(r.author, QStringLiteral("VantoRixInfo"));
-    QVERIFY2(r.file.endsWith(QLatin1String("Dialogs/MessageDialog.cpp")), qPrintable(r.file));
-    m_spy->clear();
+    expectOnlyRecord(*m_spy, QStringLiteral("this->m_pLblMessage为空"),
+                     QStringLiteral("vantorix::MessageDialog::SetMessage"),
+                     QStringLiteral("Dialogs/MessageDialog.cpp"));
 }
 
 void MessageDialogTest::deletedOkButtonThroughShow()
@@ -758,12 +763,9 @@ void MessageDialogTest::deletedOkButtonThroughShow()
              MessageDialog::ResultNotSet);
     QVERIFY(!second.timedOut());
     QVERIFY(cancelVisible);
-    QCOMPARE(m_spy->records().size(), 1);
-    const DebugRecord& r = m_spy->records().first();
-    QCOMPARE(r.message, QStringLiteral("this->m_mpButtons[MessageDialogButton::BtnOk]为空"));
-    QCOMPARE(r.function, QStringLiteral("vantorix::MessageDialog::SetButtons"));
-    QCOMPARE(r.date, QStringLiteral("2020-05-29"));
-    m_spy->clear();
+    expectOnlyRecord(*m_spy, QStringLiteral("this->m_mpButtons[MessageDialogButton::BtnOk]为空"),
+                     QStringLiteral("vantorix::MessageDialog::SetButtons"),
+                     QStringLiteral("Dialogs/MessageDialog.cpp"));
 }
 
 QTEST_MAIN(MessageDialogTest)

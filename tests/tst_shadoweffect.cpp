@@ -125,6 +125,7 @@ private:
 void ShadowEffectTest::init()
 {
     m_guardFired = false;
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_host = new QWidget;
     m_host->resize(640, 360);

@@ -78,12 +78,9 @@ void TitleBarTest::init()
 
 void TitleBarTest::cleanup()
 {
-    const std::unique_ptr<DebugRecordSpy> spy = std::move(m_spy);
     m_host.reset();
     m_bar = nullptr;
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
-    QVERIFY2(unexpectedWarnings(*spy).isEmpty(), qPrintable(unexpectedWarnings(*spy).join('\n')));
-    QVERIFY(spy->records().isEmpty());
+    verifyNothingLeft(m_spy);
 }
 
 void TitleBarTest::boxesStartVisible()
@@ -104,31 +101,29 @@ void TitleBarTest::boxesStartVisible()
     QVERIFY(box("TitleBarCloseBox")->geometry().right() >= m_bar->width() - 8);
 }
 
+using BoxSetter = void (vantorix::TitleBar::*)(bool);
+Q_DECLARE_METATYPE(BoxSetter)
+
 void TitleBarTest::boxVisibility_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("min") << "TitleBarMinBox";
-    QTest::newRow("max") << "TitleBarMaxBox";
-    QTest::newRow("close") << "TitleBarCloseBox";
+    QTest::addColumn<BoxSetter>("setter");
+    QTest::newRow("min") << "TitleBarMinBox" << BoxSetter(&vantorix::TitleBar::SetMinBoxVisible);
+    QTest::newRow("max") << "TitleBarMaxBox" << BoxSetter(&vantorix::TitleBar::SetMaxBoxVisible);
+    QTest::newRow("close") << "TitleBarCloseBox"
+                           << BoxSetter(&vantorix::TitleBar::SetCloseBoxVisible);
 }
 
 void TitleBarTest::boxVisibility()
 {
     QFETCH(QString, name);
+    QFETCH(BoxSetter, setter);
     showHost();
     const QStringList all {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"};
-    auto setVisible = [this, &name, &all](bool visible) {
-        if (name == all[0])
-            m_bar->SetMinBoxVisible(visible);
-        else if (name == all[1])
-            m_bar->SetMaxBoxVisible(visible);
-        else
-            m_bar->SetCloseBoxVisible(visible);
-    };
-    setVisible(false);
+    (m_bar->*setter)(false);
     for (const QString& other : all)
         QCOMPARE(box(qPrintable(other))->isVisible(), other != name);
-    setVisible(true);
+    (m_bar->*setter)(true);
     for (const QString& other : all)
         QVERIFY(box(qPrintable(other))->isVisible());
 }

@@ -208,6 +208,7 @@ private:
 
 void UntrustedTextTest::init()
 {
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_host = std::make_unique<QWidget>();
     m_host->resize(600, 400);

@@ -2,6 +2,7 @@
 
 #include "EnumNames.h"
 #include "ResultLog.h"
+#include "ScreenReaderView.h"
 #include "WidgetChooser.h"
 
 #include <VantoRixInfo/Ballons/CustomBallon.h>
@@ -95,6 +96,19 @@ BallonPanel::BallonPanel(ResultLog* results, QWidget* parent)
     auto* createButton = new QPushButton(tr("new CustomBallon(anchor)"), create);
     createForm->addRow(createButton);
     right->addWidget(create);
+    // A sample as the options stand, on an anchor in a holder that is never shown.
+    auto* spoken = new ScreenReaderView(
+        [this](QWidget* holder) -> QWidget* {
+            auto* ballon = new CustomBallon(new QWidget(holder));
+            ballon->ConfigIcon(CustomBallon::BallonIcon(m_pCmbIcon->currentData().toInt()))
+                ->ConfigMessage(m_pEdtMessage->text().toStdWString());
+            return ballon;
+        },
+        this);
+    right->addWidget(spoken->Framed());
+    connect(m_pEdtMessage, &QLineEdit::textChanged, spoken, &ScreenReaderView::Refresh);
+    connect(m_pCmbIcon, QOverload<int>::of(&QComboBox::currentIndexChanged), spoken,
+            &ScreenReaderView::Refresh);
 
     auto* registry = new QGroupBox(tr("By key"), this);
     auto* registryLayout = new QVBoxLayout(registry);

@@ -2,6 +2,7 @@
 
 #include "EnumNames.h"
 #include "ResultLog.h"
+#include "ScreenReaderView.h"
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 
@@ -107,6 +108,19 @@ BulletinPanel::BulletinPanel(ResultLog* results, QWidget* parent)
     actions->addStretch(1);
     columns->addLayout(actions);
     layout->addLayout(columns);
+    // A sample as the options stand, never shown: SingleShot into a hidden holder.
+    auto* spoken = new ScreenReaderView(
+        [this](QWidget* holder) -> QWidget* {
+            LumoBulletin::SingleShot(m_pEdtMessage->text().toStdWString(),
+                                     LumoBulletin::BulletinIcon(m_pCmbIcon->currentData().toInt()),
+                                     3600000, holder);
+            return holder->findChild<LumoBulletin*>();
+        },
+        this);
+    layout->addWidget(spoken->Framed());
+    connect(m_pEdtMessage, &QLineEdit::textChanged, spoken, &ScreenReaderView::Refresh);
+    connect(m_pCmbIcon, QOverload<int>::of(&QComboBox::currentIndexChanged), spoken,
+            &ScreenReaderView::Refresh);
     layout->addStretch(1);
 
     m_progressTimer.setInterval(100);

@@ -2,6 +2,7 @@
 
 #include "EnumNames.h"
 #include "ResultLog.h"
+#include "ScreenReaderView.h"
 
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -144,6 +146,10 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     actions->addWidget(show);
     actions->addStretch(1);
     layout->addLayout(actions);
+    m_pSpoken = new ScreenReaderView(ScreenReaderView::Builder(), this);
+    m_pSpoken->setText(tr("The styled dialog takes its message and icon in Show(), so it is read "
+                          "when it opens: press Get(...)->Show(...)."));
+    layout->addWidget(m_pSpoken->Framed());
     layout->addStretch(1);
 
     connect(m_pSpnMask, QOverload<int>::of(&QSpinBox::valueChanged), this,
@@ -224,6 +230,12 @@ void LumoMessageDialogPanel::Show()
         text = text.toHtmlEscaped();
     const auto icon = LumoMessageDialog::MessageDialogIcon(m_pCmbIcon->currentData().toInt());
     const int buttons = m_pSpnMask->value();
+    // Read from inside the run, once the dialog is on screen.
+    const QPointer<LumoMessageDialog> shown(dialog);
+    QTimer::singleShot(0, m_pSpoken, [this, shown] {
+        if (shown && m_pSpoken)
+            m_pSpoken->Describe(shown, tr("when Show() opened it:"));
+    });
     const LumoMessageDialog::MessageDialogResult result
         = dialog->Show(text.toStdWString(), icon, buttons);
     m_pResults->Add(kSource, tr("Show(icon %1, buttons %2) returned %3")

@@ -12,6 +12,8 @@ class QSpinBox;
 
 namespace gallery {
 
+class ScreenReaderView;
+
 class ResultLog;
 
 /// Asks the styled question: text, icon kind, any set of the five buttons,
@@ -44,6 +46,7 @@ private:
     QPointer<QCheckBox> m_pChkSize;
     QPointer<QSpinBox> m_pSpnWidth;
     QPointer<QSpinBox> m_pSpnHeight;
+    QPointer<ScreenReaderView> m_pSpoken;
     bool m_bDefaultParentSet = false;
 };
 

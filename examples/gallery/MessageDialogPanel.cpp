@@ -2,6 +2,7 @@
 
 #include "EnumNames.h"
 #include "ResultLog.h"
+#include "ScreenReaderView.h"
 
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 
@@ -24,6 +25,21 @@ namespace gallery {
 namespace {
 
 const QString kSource = QStringLiteral("MessageDialog");
+
+/// A dialog filled as Show() would fill it, through the operations the class keeps
+/// for subclasses, and never shown.
+class SampleMessageDialog : public vantorix::MessageDialog
+{
+public:
+    explicit SampleMessageDialog(QWidget* parent)
+        : MessageDialog(parent)
+    { }
+    void Fill(const QString& text, int buttons)
+    {
+        SetMessage(text);
+        SetButtons(buttons);
+    }
+};
 
 enum ParentChoice { ParentPanel, ParentWindow, ParentNone };
 
@@ -98,6 +114,24 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     actions->addWidget(show);
     actions->addStretch(1);
     layout->addLayout(actions);
+    // A sample as the options stand: a subclass may fill the dialog without showing it.
+    auto* spoken = new ScreenReaderView(
+        [this](QWidget* holder) -> QWidget* {
+            auto* sample = new SampleMessageDialog(holder);
+            sample->setWindowTitle(m_pEdtTitle->text());
+            QString text = m_pEdtText->toPlainText();
+            if (m_pChkEscape->isChecked())
+                text = text.toHtmlEscaped();
+            sample->Fill(text, m_pSpnMask->value());
+            return sample;
+        },
+        this);
+    layout->addWidget(spoken->Framed());
+    connect(m_pEdtTitle, &QLineEdit::textChanged, spoken, &ScreenReaderView::Refresh);
+    connect(m_pEdtText, &QPlainTextEdit::textChanged, spoken, &ScreenReaderView::Refresh);
+    connect(m_pChkEscape, &QCheckBox::toggled, spoken, &ScreenReaderView::Refresh);
+    connect(m_pSpnMask, QOverload<int>::of(&QSpinBox::valueChanged), spoken,
+            &ScreenReaderView::Refresh);
     layout->addStretch(1);
 
     connect(presets, QOverload<int>::of(&QComboBox::activated), this, [this, presets](int index) {

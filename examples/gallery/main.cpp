@@ -105,6 +105,15 @@ int main(int argc, char* argv[])
         gallery::TextlessStyle::Install();
 
     if (options.screenshots) {
+        // So that a reader of the output knows which lines are no fault.
+        std::fprintf(stderr,
+                     "vantorix-gallery: expected below: one hadro.debug record (the "
+                     "gallery picture provokes a debug check on purpose)%s\n",
+                     QGuiApplication::platformName() == QLatin1String("offscreen")
+                         ? ", and the offscreen platform's \"does not support "
+                           "propagateSizeHints()\" notices (it cannot pass window size "
+                           "limits on)"
+                         : "");
         gallery::ScreenshotRenderer renderer(options.directory, &debugLog, substituteFont);
         const bool ok = renderer.Run();
         for (const QString& file : renderer.Written())

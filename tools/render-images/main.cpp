@@ -1,7 +1,8 @@
 // vantorix-render-images: draws the status images that libVantoRixInfo compiles in.
 //
 //   vantorix-render-images --images DIR [--sheet FILE]
-//       writes DIR/Announcement/<Folder>/<size>.png and, if asked, a contact sheet
+//       writes DIR/Announcement/<Folder>/<size>.png (and <size>@2x.png, the 16 x 16
+//       design with twice the pixels) and, if asked, a contact sheet
 //   vantorix-render-images --verify DIR
 //       redraws the set in memory and compares it, pixel for pixel, with DIR
 //
@@ -43,12 +44,14 @@ struct Picture
     int size;
     std::vector<Layer> layers;
     QString sameBytesAs; // folder whose file of the same size is copied verbatim
+    int scale = 1; // 2: the same design with twice the pixels, stored as "@2x"
 };
 
 constexpr QRgb kSlate = 0xff596370;
 constexpr QRgb kWhite = 0xffffffff;
 
-QImage coverage(int size, const Shape& shape)
+// Shapes are drawn in the design's units; a scale of 2 gives them twice the pixels.
+QImage coverage(int size, int scale, const Shape& shape)
 {
     QImage mask(size, size, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
@@ -56,16 +59,17 @@ QImage coverage(int size, const Shape& shape)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
+    painter.scale(scale, scale);
     shape(painter);
     return mask;
 }
 
-QImage compose(int size, const std::vector<Layer>& layers)
+QImage compose(int size, const std::vector<Layer>& layers, int scale = 1)
 {
     const int count = size * size;
     std::vector<double> red(count), green(count), blue(count), alpha(count);
     for (const Layer& layer : layers) {
-        const QImage mask = coverage(size, layer.shape);
+        const QImage mask = coverage(size, scale, layer.shape);
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
                 const double sa = qAlpha(mask.pixel(x, y)) / 255.0 * layer.opacity;
@@ -118,6 +122,44 @@ Shape stroked(const QPainterPath& path, qreal width)
     };
 }
 
+// A stroke of whole pixels: a pixel is covered when its centre lies within `radius`
+// (design units) of the polyline, so 45 degree strokes through pixel centres come
+// out as crisp runs with no pale blends, at any scale.
+Shape gridStroke(std::vector<std::vector<QPointF>> lines, qreal radius)
+{
+    return [=](QPainter& p) {
+        const qreal scale = p.transform().m11();
+        const QSize pixels(p.device()->width(), p.device()->height());
+        p.resetTransform();
+        auto distance = [](const QPointF& q, const QPointF& a, const QPointF& b) {
+            const QPointF ab = b - a;
+            const qreal t
+                = qBound(0.0, QPointF::dotProduct(q - a, ab) / QPointF::dotProduct(ab, ab), 1.0);
+            const QPointF d = q - (a + t * ab);
+            return std::sqrt(QPointF::dotProduct(d, d));
+        };
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QPointF centre((x + 0.5) / scale, (y + 0.5) / scale);
+                bool covered = false;
+                for (const auto& line : lines) {
+                    for (std::size_t i = 1; i < line.size() && !covered; ++i)
+                        covered = distance(centre, line[i - 1], line[i]) <= radius;
+                }
+                if (covered)
+                    p.fillRect(QRect(x, y, 1, 1), Qt::white);
+            }
+        }
+    };
+}
+
+// The two diagonals of a 16 x 16 design through its centre, `half` out each way.
+Shape gridCross(qreal half)
+{
+    const qreal a = 8 - half, b = 8 + half;
+    return gridStroke({{{a, a}, {b, b}}, {{b, a}, {a, b}}}, 0.75);
+}
+
 // Two diagonals through the centre; each runs `half` pixels out along both axes.
 Shape cross(int size, qreal half, qreal width)
 {
@@ -134,12 +176,8 @@ Shape cross(int size, qreal half, qreal width)
 Shape check(int size)
 {
     QPainterPath path;
-    if (size == 16) {
-        path.moveTo(4.5, 7.5);
-        path.lineTo(7, 10);
-        path.lineTo(11.5, 5.5);
-        return stroked(path, 2);
-    }
+    if (size == 16)
+        return gridStroke({{{4.5, 7.5}, {7, 10}, {11.5, 5.5}}}, 0.75);
     path.moveTo(9, 16);
     path.lineTo(14, 21);
     path.lineTo(23, 12);
@@ -205,7 +243,7 @@ Picture onDisc(const char* folder, int size, QRgb discColour, Shape mark, QRgb m
             {}};
 }
 
-std::vector<Picture> pictures()
+std::vector<Picture> designs()
 {
     constexpr QRgb grey = 0xffd9dde4, coral = 0xfff0645a, pink = 0xfffec6c2;
     constexpr QRgb paleYellow = 0xffffe6ae, amber = 0xffffc14c;
@@ -213,11 +251,11 @@ std::vector<Picture> pictures()
     return {
         onDisc("Info", 16, 0xffbed9f9, exclamation(16, true), 0xff88b4eb, 12),
         onDisc("Info", 32, grey, italicI(32), kSlate),
-        onDisc("Close", 16, grey, cross(16, 3.5, 2), kSlate),
+        onDisc("Close", 16, grey, gridCross(3.5), kSlate),
         onDisc("Close", 32, grey, cross(32, 6.5, 3), kSlate),
-        {QStringLiteral("CloseNoBackGround"), 16, {{kSlate, 1.0, cross(16, 5, 2)}}, {}},
+        {QStringLiteral("CloseNoBackGround"), 16, {{kSlate, 1.0, gridCross(5)}}, {}},
         {QStringLiteral("CloseNoBackGround"), 32, {{kSlate, 1.0, cross(32, 9.5, 3)}}, {}},
-        onDisc("Error", 16, coral, cross(16, 3.5, 2), kWhite),
+        onDisc("Error", 16, coral, gridCross(3.5), kWhite),
         onDisc("Error", 32, coral, cross(32, 6.5, 3), kWhite),
         onDisc("HighWarning", 16, pink, exclamation(16), coral),
         onDisc("HighWarning", 32, pink, exclamation(32), coral),
@@ -234,9 +272,27 @@ std::vector<Picture> pictures()
     };
 }
 
-QString relativePath(const QString& folder, int size)
+// Every 16 x 16 design again with twice the pixels, for a device pixel ratio of 2.
+std::vector<Picture> pictures()
 {
-    return QStringLiteral("Announcement/%1/%2x%2.png").arg(folder).arg(size);
+    std::vector<Picture> all = designs();
+    const std::size_t count = all.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (all[i].size != 16)
+            continue;
+        Picture twice = all[i];
+        twice.scale = 2;
+        all.push_back(std::move(twice));
+    }
+    return all;
+}
+
+QString relativePath(const QString& folder, int size, int scale = 1)
+{
+    return QStringLiteral("Announcement/%1/%2x%2%3.png")
+        .arg(folder)
+        .arg(size)
+        .arg(scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale));
 }
 
 QByteArray encodePng(const QImage& image)
@@ -261,9 +317,9 @@ std::vector<Drawn> drawAll()
 {
     std::vector<Drawn> drawn;
     for (const Picture& picture : pictures()) {
-        Drawn d {relativePath(picture.folder, picture.size), {}, {}};
+        Drawn d {relativePath(picture.folder, picture.size, picture.scale), {}, {}};
         if (!picture.sameBytesAs.isEmpty()) {
-            const QString source = relativePath(picture.sameBytesAs, picture.size);
+            const QString source = relativePath(picture.sameBytesAs, picture.size, picture.scale);
             for (const Drawn& earlier : drawn) {
                 if (earlier.path == source) {
                     d.image = earlier.image;
@@ -273,7 +329,7 @@ std::vector<Drawn> drawAll()
             if (d.png.isEmpty())
                 qFatal("%s must come after %s", qPrintable(d.path), qPrintable(source));
         } else {
-            d.image = compose(picture.size, picture.layers);
+            d.image = compose(picture.size * picture.scale, picture.layers, picture.scale);
             d.png = encodePng(d.image);
         }
         drawn.push_back(std::move(d));
@@ -364,10 +420,13 @@ int verify(const QString& dir, const std::vector<Drawn>& drawn)
             err << "same pixels, other bytes: " << d.path << '\n';
         }
     }
-    const QByteArray high = bytesOf(relativePath(QStringLiteral("HighWarning"), 16));
-    if (high.isEmpty() || high != bytesOf(relativePath(QStringLiteral("Warning"), 16))) {
-        err << "Warning 16x16 is not a byte copy of HighWarning 16x16\n";
-        ++failures;
+    for (int scale : {1, 2}) {
+        const QByteArray high = bytesOf(relativePath(QStringLiteral("HighWarning"), 16, scale));
+        if (high.isEmpty() || high != bytesOf(relativePath(QStringLiteral("Warning"), 16, scale))) {
+            err << "Warning " << relativePath(QString(), 16, scale).section('/', -1)
+                << " is not a byte copy of HighWarning's\n";
+            ++failures;
+        }
     }
     QTextStream(stdout) << drawn.size() << " images checked, " << failures << " failures\n";
     return failures == 0 ? 0 : 1;

@@ -41,11 +41,22 @@ void LoadIconIntoLabel(QLabel& label, const QString& path)
         label.clear();
         return;
     }
+    // Above a device pixel ratio of 1 the "@2x" image beside the 16 x 16 one gives
+    // the same logical pixels their own detail instead of an enlarged copy.
+    const qreal ratio = label.devicePixelRatioF();
     QPixmap pixmap;
-    pixmap.load(path);
+    if (ratio > 1.0) {
+        QString sharper = path;
+        sharper.insert(path.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        pixmap.load(sharper);
+    }
+    if (pixmap.isNull())
+        pixmap.load(path);
     // Scaling a null pixmap warns; an unresolved path is meant to fail silently.
-    if (!pixmap.isNull())
-        pixmap = pixmap.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!pixmap.isNull()) {
+        pixmap = pixmap.scaled(label.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+    }
     label.setPixmap(pixmap);
 }
 

@@ -21,9 +21,10 @@ VANTORIXINFO_TESTS_EXPORT QString IconPathForKind(int kind);
 /// or an empty string for NoIcon and any value outside 1 to 6.
 VANTORIXINFO_EXPORT QString SeverityWordForKind(int kind);
 
-/// Puts the image at @p path into @p label, scaled to the label's size, or clears
-/// the label when @p path is empty. A path that does not resolve leaves an empty
-/// picture, silently. @p label must not be null.
+/// Puts the image at @p path into @p label, scaled to the label's size in device
+/// pixels (from the path's "@2x" image when the label's device pixel ratio is above
+/// 1 and that image exists), or clears the label when @p path is empty. A path that does not
+/// resolve leaves an empty picture, silently. @p label must not be null.
 VANTORIXINFO_TESTS_EXPORT void LoadIconIntoLabel(QLabel& label, const QString& path);
 
 } // namespace vantorix::detail

@@ -175,19 +175,21 @@ void NoticeAccessibility::CopyMessage() const
 
 bool NoticeAccessibility::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pLblMessage && event->type() == QEvent::MouseButtonPress) {
+    // The event type first: comparing with a QPointer<QLabel> casts to QLabel, and a
+    // label being destroyed (Qt 6 sends it a Hide from ~QWidget) is no QLabel any more.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_pLblMessage) {
         const Qt::TextInteractionFlags flags = m_pLblMessage->textInteractionFlags();
         if (!(flags & Qt::TextSelectableByMouse))
             m_pLblMessage->setTextInteractionFlags(flags | Qt::TextSelectableByMouse);
     }
-    if (watched == m_pWidget && event->type() == QEvent::Hide && m_eKind == DialogKind
+    if (event->type() == QEvent::Hide && watched == m_pWidget && m_eKind == DialogKind
         && m_pLblMessage) {
         m_pLblMessage->setTextInteractionFlags(m_pLblMessage->textInteractionFlags()
                                                & ~Qt::TextSelectableByMouse);
     }
     // Announced as QMessageBox does, when the widget itself is shown; not when a
     // minimised window comes back, and not when it is drawn off screen.
-    if (watched == m_pWidget && event->type() == QEvent::Show && !event->spontaneous()
+    if (event->type() == QEvent::Show && watched == m_pWidget && !event->spontaneous()
         && !m_pWidget->testAttribute(Qt::WA_DontShowOnScreen) && QAccessible::isActive())
         Tell(m_pWidget, QAccessible::Alert);
     return QObject::eventFilter(watched, event);

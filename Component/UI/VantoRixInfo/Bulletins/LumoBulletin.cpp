@@ -23,8 +23,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 namespace vantorix {
 
@@ -78,12 +76,6 @@ int FillWidth(int barWidth, int barHeight, int current, int total)
     if (fill >= static_cast<float>(widest))
         return widest;
     return static_cast<int>(fill);
-}
-
-/// A negative delay would not fire at all; Qt chooses the timer type from the delay.
-void StartDelay(int msec, QObject* context, std::function<void()> action)
-{
-    QTimer::singleShot(std::max(msec, 0), context, std::move(action));
 }
 
 } // namespace
@@ -285,8 +277,19 @@ void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& i
 void LumoBulletin::CloseLater(const int& msec)
 {
     VANTORIX_GUI_THREAD_CHECK(return );
-    // The bulletin is the timer's context: if it dies first, the timer is dropped.
-    StartDelay(msec, this, [this] { StartExit(); });
+    // A timer of the bulletin's own, not a free single-shot one: that would stay
+    // in the event dispatcher for its whole delay after the bulletin died.
+    auto* pTimer = new QTimer(this);
+    const int delay = std::max(msec, 0);
+    // A QTimer object is coarse unless told otherwise; this is the choice Qt's
+    // single-shot timers make: precise below two seconds, coarse from there.
+    pTimer->setTimerType(delay >= 2000 ? Qt::CoarseTimer : Qt::PreciseTimer);
+    pTimer->setSingleShot(true);
+    connect(pTimer, &QTimer::timeout, this, [this, pTimer] {
+        pTimer->deleteLater();
+        StartExit();
+    });
+    pTimer->start(delay);
 }
 
 void LumoBulletin::StartExit()
@@ -305,10 +308,17 @@ void LumoBulletin::StartExit()
     pExitAnimation->setDuration(500);
     pExitAnimation->setStartValue(1.0);
     pExitAnimation->setEndValue(0.0);
-    // The animation lives inside the bulletin, so it is a safe context for the capture.
+    // Queued: finished comes from inside the animation timer's tick, and a WillClose
+    // handler that opens a modal dialog there would stall every animation of the
+    // process until it ends. The animation lives inside the bulletin, so it is a
+    // safe context for the capture, and a later exit that replaces it drops the call.
     connect(
-        pExitAnimation, &QAbstractAnimation::finished, pExitAnimation, [this] { close(); },
-        Qt::DirectConnection);
+        pExitAnimation, &QAbstractAnimation::finished, pExitAnimation,
+        [this] {
+            if (!m_bClosed)
+                close();
+        },
+        Qt::QueuedConnection);
     pExitAnimation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
@@ -318,8 +328,11 @@ void LumoBulletin::closeEvent(QCloseEvent* event)
     // parent; Qt's close handling copes with that, the base call on a dead object not.
     const QPointer<LumoBulletin> alive(this);
     emit WillClose();
-    if (alive)
-        QWidget::closeEvent(event);
+    if (!alive)
+        return;
+    QWidget::closeEvent(event);
+    // A fade that ends before the deletion runs must not close it a second time.
+    m_bClosed = true;
 }
 
 } // namespace vantorix

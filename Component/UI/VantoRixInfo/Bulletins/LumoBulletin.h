@@ -101,6 +101,7 @@ private:
     QFont m_font;
     int m_nTotal = 0;
     int m_nCurrent = 0;
+    bool m_bClosed = false;
 };
 
 } // namespace vantorix

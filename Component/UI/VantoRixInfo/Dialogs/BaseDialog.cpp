@@ -24,6 +24,9 @@ BaseDialog::~BaseDialog() = default;
 void BaseDialog::Init()
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // Closing a dialog whose parent is hidden counts as closing the last window in
+    // Qt, which would end a host whose main window is hidden (a tray application).
+    setAttribute(Qt::WA_QuitOnClose, false);
     // Set before any child exists: children then take the style-sheet style when
     // they are made, instead of all being re-styled once the sheet arrives.
     setStyleSheet(QStringLiteral("QDialog{background-color:rgba(245,245,245,255);border-radius:2px;"
@@ -70,6 +73,8 @@ void BaseDialog::SetCentralWidget(QWidget* widget)
 {
     VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return );
+    // The dialog inside itself: Qt's re-parenting would recurse without end.
+    VANTORIX_DEBUG_CHECK(!ContainsDialog(widget), L"widget为对话框自身或其祖先", return );
     while (QLayoutItem* item = m_pHCentralLayout->takeAt(0)) {
         // The replaced widget goes back to the caller: detached and hidden, alive.
         if (QWidget* old = item->widget())
@@ -78,6 +83,16 @@ void BaseDialog::SetCentralWidget(QWidget* widget)
     }
     if (widget)
         m_pHCentralLayout->addWidget(widget, 0, Qt::Alignment());
+}
+
+bool BaseDialog::ContainsDialog(const QWidget* widget) const
+{
+    // Not isAncestorOf(): it stops at window boundaries, and the dialog is a window.
+    for (const QWidget* w = this; widget && w; w = w->parentWidget()) {
+        if (w == widget)
+            return true;
+    }
+    return false;
 }
 
 void BaseDialog::AddBottomButton(QPushButton* button)

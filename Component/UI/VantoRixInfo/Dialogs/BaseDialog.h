@@ -29,7 +29,8 @@ public:
 
     /// Puts @p widget alone in the central area. The widget shown there before is
     /// detached (no parent, hidden, not deleted) and belongs to the caller from then
-    /// on. A null @p widget just empties the area.
+    /// on. A null @p widget just empties the area. The dialog itself or one of its
+    /// ancestors is refused through the debug check, and nothing changes.
     virtual void SetCentralWidget(QWidget* widget);
     /// Appends @p button at the right end of the bottom row.
     virtual void AddBottomButton(QPushButton* button);
@@ -55,6 +56,8 @@ protected:
 
 private:
     void Init();
+    /// True when @p widget is this dialog or one of its ancestors.
+    bool ContainsDialog(const QWidget* widget) const;
 
     QPointer<TitleBar> m_pTitleBar;
     QPointer<QHBoxLayout> m_pHCentralLayout;

@@ -150,6 +150,9 @@ void LumoMessageDialog::Init()
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground, true);
+    // Closing a dialog whose parent is hidden counts as closing the last window in
+    // Qt, which would end a host whose main window is hidden (a tray application).
+    setAttribute(Qt::WA_QuitOnClose, false);
     detail::MarkIgnoredByRecorder(*this);
 
     auto* pMainLayout = new QVBoxLayout;
@@ -310,9 +313,14 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     // The host may destroy the dialog (for instance with its parent) while the
     // nested event loop runs; nothing of it may be read afterwards.
     const QPointer<LumoMessageDialog> self(this);
+    const bool wasVisible = isVisible();
     exec();
     if (!self)
         return ResultNotSet;
+    // An event loop told to quit ends exec() but leaves the dialog up and modal.
+    // One that was up before is an outer run's, which Qt's refused exec() left alone.
+    if (!wasVisible && isVisible())
+        hide();
     return m_eResult;
 }
 

@@ -87,7 +87,8 @@ public:
      * (other bits are ignored; 0 shows no button), and runs the dialog
      * application-modally. Returns the result of the button clicked, or
      * ResultNotSet when the run ends by Esc or a close request (each run starts
-     * without a result) or when the dialog was destroyed during the run.
+     * without a result), when the dialog was destroyed during the run, or when an
+     * event loop told to quit ended it (the dialog is then hidden).
      *
      * The run starts with the focus on its primary button, the default one that
      * Enter and Return press: OK when shown, else Yes, else Skip, else No, else

@@ -117,6 +117,9 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     const QPointer<MessageDialog> dialog = GetInstance(parent);
     if (!dialog)
         return ResultNotSet;
+    // Asked again while it still runs, for instance from its finished(): Qt would
+    // refuse the second exec(), and the reset below would lose the first answer.
+    VANTORIX_DEBUG_CHECK(!dialog->m_bShowing, L"dialog正在显示", return ResultNotSet);
 
     dialog->m_eResult = ResultNotSet;
     dialog->setWindowIcon(QIcon());
@@ -140,9 +143,15 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
         }
     }
     dialog->setModal(true);
+    dialog->m_bShowing = true;
     dialog->exec();
-
-    return dialog ? dialog->m_eResult : ResultNotSet;
+    if (!dialog)
+        return ResultNotSet;
+    dialog->m_bShowing = false;
+    // An event loop told to quit ends exec() but leaves the dialog up and modal.
+    if (dialog->isVisible())
+        dialog->hide();
+    return dialog->m_eResult;
 }
 
 void MessageDialog::SetCentralWidget(QWidget* widget)

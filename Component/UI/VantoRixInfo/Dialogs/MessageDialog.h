@@ -42,7 +42,10 @@ public:
     /// The window icon is cleared on every call. The run starts with the focus on
     /// OK (on Cancel when it is shown alone), the default button, so Enter and
     /// Return press it. Returns ResultNotSet when no button decided, also when the
-    /// dialog was destroyed while it was showing.
+    /// dialog was destroyed while it was showing or the event loop was told to quit
+    /// (the dialog is then hidden). A call while the shared dialog is still showing
+    /// (for example from its finished() signal) is refused through the debug check
+    /// and returns ResultNotSet.
     static MessageDialogResult Show(QWidget* parent, QString title, QString text, int buttons);
 
 protected:
@@ -74,6 +77,7 @@ private:
     QPointer<QLabel> m_pLblMessage;
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
+    bool m_bShowing = false;
 };
 
 } // namespace vantorix
