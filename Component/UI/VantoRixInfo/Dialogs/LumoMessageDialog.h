@@ -144,9 +144,6 @@ private:
     QSize m_szFixed {0, 0};
 
     WindowDragger m_windowDragger;
-
-    static QPointer<LumoMessageDialog> s_pInstance;
-    static QPointer<QWidget> s_pDefaultParent;
 };
 
 } // namespace vantorix
