@@ -94,6 +94,7 @@ private slots:
     void quitDuringShowHidesDialog_data();
     void quitDuringShowHidesDialog();
     void showFromFinishedHandlerOfSharedDialog();
+    void showFromFinishedHandlerOfStyledDialog();
     void centralWidgetThatContainsDialogIsRefused_data();
     void centralWidgetThatContainsDialogIsRefused();
 
@@ -411,6 +412,42 @@ void HostLifecycleTest::showFromFinishedHandlerOfSharedDialog()
                                  MessageDialog::BtnOk | MessageDialog::BtnCancel),
              MessageDialog::ResultCancel);
     QCOMPARE(next.dialog(), shared.data());
+}
+
+void HostLifecycleTest::showFromFinishedHandlerOfStyledDialog()
+{
+    // The host keeps the instance and asks it again from its own finished().
+    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent.get());
+    QVERIFY(dialog);
+    bool innerRan = false;
+    auto inner = LumoMessageDialog::ResultCancel;
+    QMetaObject::Connection asksAgain = connect(dialog, &QDialog::finished, this, [&] {
+        QObject::disconnect(asksAgain);
+        innerRan = true;
+        inner = dialog->Show(L"asked from finished()", LumoMessageDialog::Info,
+                             LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo);
+    });
+    ModalRun run([](QDialog* shown) { clickChild(shown, "ButtonOk"); });
+    const auto outer = dialog->Show(L"first question", LumoMessageDialog::Info,
+                                    LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+    QVERIFY(run.acted());
+    QVERIFY(!run.timedOut());
+    QVERIFY(innerRan);
+    QCOMPARE(outer, LumoMessageDialog::ResultOk);
+    QCOMPARE(inner, LumoMessageDialog::ResultNotSet);
+    expectOnlyRecord(*m_spy, QString::fromWCharArray(L"dialog正在显示"),
+                     QStringLiteral("vantorix::LumoMessageDialog::Show"),
+                     QStringLiteral("Dialogs/LumoMessageDialog.cpp"));
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    // The refused question changed nothing of the dialog's buttons.
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->isHidden());
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("ButtonYes"))->isHidden());
+
+    ModalRun next([](QDialog* shown) { clickChild(shown, "ButtonNo"); });
+    QCOMPARE(dialog->Show(L"next", LumoMessageDialog::Info,
+                          LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo),
+             LumoMessageDialog::ResultNo);
 }
 
 void HostLifecycleTest::centralWidgetThatContainsDialogIsRefused_data()

@@ -24,7 +24,9 @@ inline void MarkIgnoredByRecorder(QWidget& widget)
 /// @p base with the family's text face, 12 pixels high.
 inline QFont TextFont(QFont base)
 {
-    base.setFamily(QStringLiteral("Microsoft YaHei"));
+    // Not a literal: Qt's font cache keeps the name after a library that loaded it
+    // at run time is unloaded, and a literal's text goes with that library.
+    base.setFamily(QString::fromLatin1("Microsoft YaHei"));
     base.setPixelSize(12);
     return base;
 }

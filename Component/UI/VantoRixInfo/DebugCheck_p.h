@@ -19,6 +19,13 @@ inline constexpr wchar_t kDebugDateRevised[] = L"2020-09-22";
 /// Date tag of every other check.
 inline constexpr wchar_t kDebugDateOriginal[] = L"2020-05-29";
 
+/// Message of the check that a public operation runs on the GUI thread.
+inline constexpr wchar_t kOffGuiThreadMessage[] = L"QThread::currentThread()不是GUI线程";
+
+/// Whether the caller runs on the application's GUI thread. Without an application
+/// there is no GUI thread to compare with, and every thread counts as it.
+bool OnGuiThread();
+
 VANTORIXINFO_TESTS_EXPORT void ReportMissing(const char* file, int line, const char* function,
                                              const wchar_t* message, const wchar_t* date);
 
@@ -99,3 +106,14 @@ template <std::size_t N> constexpr FunctionName<N> QualifiedFunctionName(const c
 /// Debug check of the revised Config operations.
 #define VANTORIX_DEBUG_CHECK_REVISED(pointer, message, onFailure)                                  \
     VANTORIX_DEBUG_CHECK_DATED(pointer, message, ::vantorix::detail::kDebugDateRevised, onFailure)
+
+/// Gives up a public operation called off the GUI thread: the call is reported and
+/// @p onFailure runs before anything shared is touched.
+#define VANTORIX_GUI_THREAD_CHECK(onFailure)                                                       \
+    VANTORIX_DEBUG_CHECK(::vantorix::detail::OnGuiThread(),                                        \
+                         ::vantorix::detail::kOffGuiThreadMessage, onFailure)
+
+/// The same in the revised Config operations.
+#define VANTORIX_GUI_THREAD_CHECK_REVISED(onFailure)                                               \
+    VANTORIX_DEBUG_CHECK_REVISED(::vantorix::detail::OnGuiThread(),                                \
+                                 ::vantorix::detail::kOffGuiThreadMessage, onFailure)

@@ -20,9 +20,9 @@ namespace vantorix::detail {
 /// only from Qt's resource system (":/", "qrc:"), anything else is dropped and leaves
 /// no trace; image sizes are bounded by the label's screen; linked style sheets are
 /// not read. Formatting is kept. Text that is not rich text comes back unchanged.
-VANTORIXINFO_EXPORT QString SafeLabelText(const QLabel& label, const QString& text);
+VANTORIXINFO_TESTS_EXPORT QString SafeLabelText(const QLabel& label, const QString& text);
 
 /// label.setText(SafeLabelText(label, text)).
-VANTORIXINFO_EXPORT void SetLabelText(QLabel& label, const QString& text);
+void SetLabelText(QLabel& label, const QString& text);
 
 } // namespace vantorix::detail

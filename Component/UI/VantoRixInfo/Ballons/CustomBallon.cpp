@@ -4,6 +4,7 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/LibraryLifetime_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
 
 #include <VantoRixElementUI/WidgetLook_p.h>
@@ -20,24 +21,31 @@
 
 namespace vantorix {
 
+// Off the GUI thread the host's widgets are not touched, not even to find the root.
 CustomBallon::CustomBallon(QWidget* parent)
-    : QWidget(WidgetUtils::GetRootWidget(parent))
+    : QWidget(detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr)
     , m_pLblIcon(nullptr)
     , m_pLblText(nullptr)
-    , m_pRootWidget(WidgetUtils::GetRootWidget(parent))
-    , m_pAnchorWidget(parent)
+    , m_pRootWidget(detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr)
+    , m_pAnchorWidget(detail::OnGuiThread() ? parent : nullptr)
     , m_strKey(QUuid::createUuid().toString())
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     Init();
     if (detail::BallonMap* registry = detail::BallonRegistry())
         (*registry)[m_strKey] = this;
+    detail::KeepUntilUnload(this);
 }
 
 CustomBallon::~CustomBallon()
 {
     // Every way a balloon ends passes through here, so this is where it leaves the
     // registry. Destroy() has already erased the entry by now; an entry that holds
-    // another balloon under the same key is not ours to remove.
+    // another balloon under the same key is not ours to remove. One made off the GUI
+    // thread was never entered, and the shared sets are not the thread's to read.
+    if (!detail::OnGuiThread())
+        return;
+    detail::ForgetAtDestruction(this);
     if (detail::BallonMap* registry = detail::BallonRegistry()) {
         const auto it = registry->find(m_strKey);
         if (it != registry->end() && it->second == this)
@@ -47,6 +55,7 @@ CustomBallon::~CustomBallon()
 
 CustomBallon* CustomBallon::Get(const QString& key)
 {
+    VANTORIX_GUI_THREAD_CHECK(return nullptr);
     detail::BallonMap* registry = detail::BallonRegistry();
     if (!registry)
         return nullptr;
@@ -56,6 +65,7 @@ CustomBallon* CustomBallon::Get(const QString& key)
 
 void CustomBallon::Destroy(const QString& key)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     detail::BallonMap* registry = detail::BallonRegistry();
     if (!registry)
         return;
@@ -75,11 +85,13 @@ void CustomBallon::Destroy(const QString& key)
 
 QString CustomBallon::Key() const
 {
+    VANTORIX_GUI_THREAD_CHECK(return QString());
     return m_strKey;
 }
 
 CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
 {
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     const QString path = detail::IconPathForKind(static_cast<int>(icon));
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblIcon, L"this->m_pLblIcon 为空", return this);
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
@@ -93,6 +105,7 @@ CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
 
 CustomBallon* CustomBallon::ConfigMessage(const std::wstring& message)
 {
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     detail::NoticeAccessibility::MessageChanged(this);

@@ -4,8 +4,10 @@
 #include <VantoRixInfo/DebugCheck_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/LibraryLifetime_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
+#include <VantoRixInfo/StaticPointer_p.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -79,22 +81,29 @@ int FillWidth(int barWidth, int barHeight, int current, int total)
 } // namespace
 
 // Watched, so that a dock destroyed without SetDock(nullptr) counts as no dock.
-QPointer<QWidget> LumoBulletin::s_pWgtDock;
+// Also safe once the library's statics are torn down.
+namespace {
+detail::StaticPointer<QWidget> s_pWgtDock;
+} // namespace
 
 LumoBulletin::LumoBulletin(QWidget* parent)
     : QWidget(parent)
 {
+    detail::KeepUntilUnload(this);
     Init();
 }
 
-LumoBulletin::~LumoBulletin() = default;
+LumoBulletin::~LumoBulletin()
+{
+    detail::ForgetAtDestruction(this);
+}
 
 LumoBulletin* LumoBulletin::Create(QWidget* parent)
 {
     if (parent)
         return new LumoBulletin(parent);
-    if (s_pWgtDock)
-        return new LumoBulletin(s_pWgtDock);
+    if (QWidget* dock = s_pWgtDock.get())
+        return new LumoBulletin(dock);
     return nullptr;
 }
 
@@ -166,11 +175,13 @@ LumoBulletin* LumoBulletin::ConfigGeometry()
 
 void LumoBulletin::SetDock(QWidget* dock)
 {
-    s_pWgtDock = dock;
+    VANTORIX_GUI_THREAD_CHECK(return );
+    s_pWgtDock.set(dock);
 }
 
 LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
 {
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     const QString path = detail::IconPathForKind(static_cast<int>(icon));
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblIcon, L"this->m_pLblIcon 为空", return this);
     detail::LoadIconIntoLabel(*m_pLblIcon, path);
@@ -182,6 +193,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
 
 LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 {
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
     detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
@@ -191,6 +203,7 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 
 LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
 {
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     if (current == m_nCurrent && total == m_nTotal)
         return this;
     // Stored even if the label turns out to be missing, so a repeat stays a no-op.
@@ -248,6 +261,7 @@ void LumoBulletin::paintEvent(QPaintEvent* event)
 void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& icon,
                               const int& msec, QWidget* parent)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     LumoBulletin* bulletin = Create(parent);
     if (!bulletin)
         return;
@@ -262,6 +276,7 @@ void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& i
 
 void LumoBulletin::CloseLater(const int& msec)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     // A timer of the bulletin's own, not a free single-shot one: that would stay
     // in the event dispatcher for its whole delay after the bulletin died.
     auto* pTimer = new QTimer(this);

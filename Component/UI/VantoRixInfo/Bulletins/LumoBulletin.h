@@ -102,8 +102,6 @@ private:
     int m_nTotal = 0;
     int m_nCurrent = 0;
     bool m_bClosed = false;
-
-    static QPointer<QWidget> s_pWgtDock;
 };
 
 } // namespace vantorix

@@ -12,8 +12,10 @@
 namespace vantorix {
 
 BaseDialog::BaseDialog(QWidget* parent, Qt::WindowFlags f)
-    : QDialog(parent, f)
+    // Off the GUI thread no widget of the host is touched, not even as the parent.
+    : QDialog(detail::OnGuiThread() ? parent : nullptr, f)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     Init();
 }
 
@@ -69,6 +71,7 @@ void BaseDialog::Init()
 
 void BaseDialog::SetCentralWidget(QWidget* widget)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return );
     // The dialog inside itself: Qt's re-parenting would recurse without end.
     VANTORIX_DEBUG_CHECK(!ContainsDialog(widget), L"widget为对话框自身或其祖先", return );
@@ -94,42 +97,49 @@ bool BaseDialog::ContainsDialog(const QWidget* widget) const
 
 void BaseDialog::AddBottomButton(QPushButton* button)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->addWidget(button, 0, Qt::Alignment());
 }
 
 void BaseDialog::AddBottomStretch(int stretch)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->addStretch(stretch);
 }
 
 void BaseDialog::PushFrontBottomButton(QPushButton* button)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pHBottomButtonsLayout, L"this->m_pHBottomButtonsLayout为空", return );
     m_pHBottomButtonsLayout->insertWidget(0, button, 0, Qt::Alignment());
 }
 
 void BaseDialog::SetCentralWidgetMargin(const QMargins& margins)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pHCentralLayout, L"this->m_pHCentralLayout为空", return );
     m_pHCentralLayout->setContentsMargins(margins);
 }
 
 void BaseDialog::SetMinBoxVisible(bool visible)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return );
     m_pTitleBar->SetMinBoxVisible(visible);
 }
 
 void BaseDialog::SetMaxBoxVisible(bool visible)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return );
     m_pTitleBar->SetMaxBoxVisible(visible);
 }
 
 void BaseDialog::SetCloseBoxVisible(bool visible)
 {
+    VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(m_pTitleBar, L"this->m_pTitleBar为空", return );
     m_pTitleBar->SetCloseBoxVisible(visible);
 }

@@ -79,8 +79,8 @@ void FitToContent(QWidget& window, const QSize& fixed, const std::function<bool(
     for (QWidget* area : window.findChildren<MessageScrollArea*>()) {
         for (QWidget* w = area; w && w != &window; w = w->parentWidget()) {
             w->updateGeometry();
-            if (QLayout* layout = w->layout())
-                layout->activate();
+            if (QLayout* inner = w->layout())
+                inner->activate();
         }
     }
     const QSize screen = AvailableScreenSize(window);

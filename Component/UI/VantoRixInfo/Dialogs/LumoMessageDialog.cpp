@@ -7,8 +7,10 @@
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/IconKinds_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/LibraryLifetime_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
 #include <VantoRixInfo/ShadowEffect_p.h>
+#include <VantoRixInfo/StaticPointer_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -126,8 +128,11 @@ bool IsSingleButton(int buttons)
 
 // Guarded, so that an instance destroyed with its parent is never scheduled for
 // deletion again, and a destroyed default parent acts as none.
-QPointer<LumoMessageDialog> LumoMessageDialog::s_pInstance;
-QPointer<QWidget> LumoMessageDialog::s_pDefaultParent;
+// Also safe once the library's statics are torn down.
+namespace {
+detail::StaticPointer<LumoMessageDialog> s_pInstance;
+detail::StaticPointer<QWidget> s_pDefaultParent;
+} // namespace
 
 LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     : QDialog(parent, f)
@@ -135,7 +140,10 @@ LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     Init();
 }
 
-LumoMessageDialog::~LumoMessageDialog() = default;
+LumoMessageDialog::~LumoMessageDialog()
+{
+    detail::ForgetAtDestruction(this);
+}
 
 void LumoMessageDialog::Init()
 {
@@ -269,26 +277,35 @@ void LumoMessageDialog::paintEvent(QPaintEvent* event)
 
 LumoMessageDialog* LumoMessageDialog::Get(QWidget* parent)
 {
-    if (s_pInstance)
-        s_pInstance->deleteLater();
-    QWidget* owner = parent ? parent : s_pDefaultParent.data();
+    VANTORIX_GUI_THREAD_CHECK_REVISED(return nullptr);
+    if (s_pInstance.tornDown())
+        return nullptr;
+    if (LumoMessageDialog* previous = s_pInstance.get())
+        previous->deleteLater();
+    QWidget* owner = parent ? parent : s_pDefaultParent.get();
     // Without any parent the instance is a top-level window; the next Get()
     // schedules it for deletion.
-    s_pInstance = new LumoMessageDialog(owner);
-    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance, L"LumoMessageDialog::s_pInstance 为空",
+    s_pInstance.set(new LumoMessageDialog(owner));
+    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance.get(), L"LumoMessageDialog::s_pInstance 为空",
                                  return nullptr);
-    s_pInstance->Resume();
-    return s_pInstance;
+    detail::KeepUntilUnload(s_pInstance.get());
+    s_pInstance.get()->Resume();
+    return s_pInstance.get();
 }
 
 void LumoMessageDialog::SetDefaultParent(QWidget* parent)
 {
-    s_pDefaultParent = parent;
+    VANTORIX_GUI_THREAD_CHECK(return );
+    s_pDefaultParent.set(parent);
 }
 
 LumoMessageDialog::MessageDialogResult
 LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon, const int& buttons)
 {
+    VANTORIX_GUI_THREAD_CHECK(return ResultNotSet);
+    // Asked again while it still runs, for instance from its finished(): Qt would
+    // refuse the second exec(), and the reset below would lose the first answer.
+    VANTORIX_DEBUG_CHECK(!m_bShowing, L"dialog正在显示", return ResultNotSet);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
@@ -300,9 +317,11 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     // nested event loop runs; nothing of it may be read afterwards.
     const QPointer<LumoMessageDialog> self(this);
     const bool wasVisible = isVisible();
+    m_bShowing = true;
     exec();
     if (!self)
         return ResultNotSet;
+    m_bShowing = false;
     // An event loop told to quit ends exec() but leaves the dialog up and modal.
     // One that was up before is an outer run's, which Qt's refused exec() left alone.
     if (!wasVisible && isVisible())
@@ -312,6 +331,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
 
 LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)
 {
+    VANTORIX_GUI_THREAD_CHECK(return this);
     for (const ButtonEntry& entry : kApplyOrder) {
         // operator[] on purpose: a flag without a button keeps an empty entry,
         // which SetMessageButtons() then reports; a missing text reads as empty.
@@ -324,6 +344,7 @@ LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QS
 
 LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const int& height)
 {
+    VANTORIX_GUI_THREAD_CHECK(return this);
     // Bounded at once: a window larger than the screen costs its full backing store.
     const QSize screen = detail::AvailableScreenSize(*this);
     if (width > 0) {

@@ -137,14 +137,13 @@ private:
     QPointer<QLabel> m_pLblMessageText;
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
+    // A Show runs its nested event loop; a second one then is refused.
+    bool m_bShowing = false;
 
     // The size the host fixed; 0 leaves a dimension to the layout.
     QSize m_szFixed {0, 0};
 
     WindowDragger m_windowDragger;
-
-    static QPointer<LumoMessageDialog> s_pInstance;
-    static QPointer<QWidget> s_pDefaultParent;
 };
 
 } // namespace vantorix

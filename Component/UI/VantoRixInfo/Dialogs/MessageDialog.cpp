@@ -6,7 +6,9 @@
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
 #include <VantoRixInfo/LabelText_p.h>
+#include <VantoRixInfo/LibraryLifetime_p.h>
 #include <VantoRixInfo/NoticeAccessibility_p.h>
+#include <VantoRixInfo/StaticPointer_p.h>
 
 #include <QIcon>
 #include <QLabel>
@@ -16,15 +18,23 @@ namespace vantorix {
 
 // Cleared by Qt when the dialog dies (with its parent, or by a replacement's
 // deleteLater), so a later Show builds a fresh one instead of using a dead one.
-QPointer<MessageDialog> MessageDialog::s_pInstance;
+// Also safe once the library's statics are torn down.
+namespace {
+detail::StaticPointer<MessageDialog> s_pInstance;
+} // namespace
 
 MessageDialog::MessageDialog(QWidget* parent, Qt::WindowFlags f)
     : BaseDialog(parent, f)
 {
-    Init();
+    // Off the GUI thread the base has reported the call and built nothing.
+    if (detail::OnGuiThread())
+        Init();
 }
 
-MessageDialog::~MessageDialog() = default;
+MessageDialog::~MessageDialog()
+{
+    detail::ForgetAtDestruction(this);
+}
 
 void MessageDialog::Init()
 {
@@ -82,20 +92,26 @@ void MessageDialog::Init()
 
 MessageDialog* MessageDialog::GetInstance(QWidget* parent)
 {
-    if (s_pInstance && s_pInstance->parentWidget() == parent)
-        return s_pInstance;
-    if (s_pInstance)
-        s_pInstance->deleteLater();
+    if (s_pInstance.tornDown())
+        return nullptr;
+    if (MessageDialog* current = s_pInstance.get()) {
+        if (current->parentWidget() == parent)
+            return current;
+        current->deleteLater();
+    }
 
-    s_pInstance = new MessageDialog(parent);
-    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance, L"MessageDialog::s_pInstance 为空", return nullptr);
-    s_pInstance->setObjectName(QStringLiteral("MessageDialog"));
-    return s_pInstance;
+    s_pInstance.set(new MessageDialog(parent));
+    VANTORIX_DEBUG_CHECK_REVISED(s_pInstance.get(), L"MessageDialog::s_pInstance 为空",
+                                 return nullptr);
+    detail::KeepUntilUnload(s_pInstance.get());
+    s_pInstance.get()->setObjectName(QStringLiteral("MessageDialog"));
+    return s_pInstance.get();
 }
 
 MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString title, QString text,
                                                        int buttons)
 {
+    VANTORIX_GUI_THREAD_CHECK(return ResultNotSet);
     // Held across exec(): the dialog may die while it runs (its parent destroyed,
     // or a nested Show with another parent replacing it).
     const QPointer<MessageDialog> dialog = GetInstance(parent);

@@ -78,7 +78,6 @@ private:
     QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
     MessageDialogResult m_eResult = ResultNotSet;
     bool m_bShowing = false;
-    static QPointer<MessageDialog> s_pInstance;
 };
 
 } // namespace vantorix

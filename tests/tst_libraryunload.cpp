@@ -1,0 +1,323 @@
+// Nothing of the library may outlive it. A host that knows the library only through a
+// plugin (VANTORIX_UNLOAD_SHIM, which links it) leaves one of each of its widgets
+// alive, then:
+//  - unloads the plugin, and with it the library, and keeps running events;
+//  - destroys its QApplication, and then destroys a balloon by key (own process);
+//  - calls the library's statics from an exit routine that runs after the library's
+//    own statics are gone (own process).
+// VANTORIXINFO_LIBRARY is the path of the built library.
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QGraphicsEffect>
+#include <QLibrary>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+
+namespace {
+
+using ShowFn = int (*)(QWidget*);
+using GetFn = QWidget* (*)(QWidget*);
+using SetFn = void (*)(QWidget*);
+using BulletinFn = void (*)(QWidget*, int);
+using BallonFn = QWidget* (*)(QWidget*, char*);
+using KeyFn = QWidget* (*)(const char*);
+using DestroyFn = void (*)(const char*);
+
+struct Shim
+{
+    explicit Shim(QLibrary& library)
+        : messageShow(reinterpret_cast<ShowFn>(library.resolve("shim_message_show")))
+        , styledShow(reinterpret_cast<ShowFn>(library.resolve("shim_styled_show")))
+        , styledGet(reinterpret_cast<GetFn>(library.resolve("shim_styled_get")))
+        , setDefaultParent(reinterpret_cast<SetFn>(library.resolve("shim_set_default_parent")))
+        , bulletin(reinterpret_cast<BulletinFn>(library.resolve("shim_bulletin")))
+        , setDock(reinterpret_cast<SetFn>(library.resolve("shim_set_dock")))
+        , ballon(reinterpret_cast<BallonFn>(library.resolve("shim_ballon")))
+        , ballonGet(reinterpret_cast<KeyFn>(library.resolve("shim_ballon_get")))
+        , ballonDestroy(reinterpret_cast<DestroyFn>(library.resolve("shim_ballon_destroy")))
+    { }
+    bool complete() const
+    {
+        return messageShow && styledShow && styledGet && setDefaultParent && bulletin && setDock
+               && ballon && ballonGet && ballonDestroy;
+    }
+    ShowFn messageShow;
+    ShowFn styledShow;
+    GetFn styledGet;
+    SetFn setDefaultParent;
+    BulletinFn bulletin;
+    SetFn setDock;
+    BallonFn ballon;
+    KeyFn ballonGet;
+    DestroyFn ballonDestroy;
+};
+
+bool libraryMapped()
+{
+    void* handle = dlopen(QFile::encodeName(QStringLiteral(VANTORIXINFO_LIBRARY)).constData(),
+                          RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+/// Rejects every modal dialog as soon as it runs; the host's own code, so it does
+/// not go with the library.
+void rejectModalsSoon(QObject* context)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    timer->start(10);
+}
+
+/// Leaves one of each kind alive in @p host: the shared simple dialog, the last
+/// styled dialog and one waiting for its deleteLater, a balloon, a bulletin waiting
+/// and one fading. Returns guarded pointers to all
+/// of them.
+QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget* anchor, char* key)
+{
+    QObject driver;
+    rejectModalsSoon(&driver);
+    shim.messageShow(host);
+    shim.styledShow(host);
+    shim.bulletin(host, 3600 * 1000);
+    shim.ballon(anchor, key);
+    shim.bulletin(host, 0);
+    // The last bulletin starts fading on the next pass of the event loop.
+    QTest::qWaitFor([host] {
+        for (QWidget* w : host->findChildren<QWidget*>()) {
+            if (w->inherits("vantorix::LumoBulletin") && w->graphicsEffect()
+                && w->graphicsEffect()->inherits("QGraphicsOpacityEffect"))
+                return true;
+        }
+        return false;
+    });
+    // No return to the event loop after this: the first of the two is still waiting
+    // for its deletion when the library goes.
+    shim.styledGet(host);
+    shim.styledGet(host);
+
+    QList<QPointer<QWidget>> made;
+    for (QWidget* w : host->findChildren<QWidget*>()) {
+        for (const char* kind : {"vantorix::MessageDialog", "vantorix::LumoMessageDialog",
+                                 "vantorix::LumoBulletin", "vantorix::CustomBallon"}) {
+            if (qstrcmp(w->metaObject()->className(), kind) == 0)
+                made << w;
+        }
+    }
+    return made;
+}
+
+// --- the application destroyed first (run as a child process) --------------------
+
+int applicationTeardownChild(int argc, char** argv)
+{
+    char key[39] = {};
+    QPointer<QWidget> ballon;
+    QList<QPointer<QWidget>> made;
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    {
+        QApplication app(argc, argv);
+        if (!library.load()) {
+            std::fprintf(stderr, "FAIL: %s\n", qPrintable(library.errorString()));
+            return 2;
+        }
+        const Shim shim(library);
+        // Leaked on purpose: a host window that outlives the application.
+        auto* host = new QWidget;
+        auto* anchor = new QWidget(host);
+        anchor->setGeometry(50, 100, 80, 20);
+        host->resize(400, 300);
+        host->show();
+        made = leaveOneOfEach(shim, host, anchor, key);
+        ballon = shim.ballonGet(key);
+        if (made.size() < 6 || !ballon) {
+            std::fprintf(stderr, "FAIL: only %d widgets made\n", int(made.size()));
+            return 3;
+        }
+    }
+    for (const QPointer<QWidget>& w : qAsConst(made)) {
+        if (w) {
+            std::fprintf(stderr, "FAIL: %s outlived the application\n",
+                         w->metaObject()->className());
+            return 4;
+        }
+    }
+    const Shim shim(library);
+    if (shim.ballonGet(key)) {
+        std::fputs("FAIL: the registry still holds the balloon\n", stderr);
+        return 5;
+    }
+    shim.ballonDestroy(key);
+    std::fputs("PASS: every widget went with the application; Destroy found nothing\n", stderr);
+    return 0;
+}
+
+// --- the library's statics gone first (run as a child process) --------------------
+
+const Shim* s_lateShim = nullptr;
+char s_lateKey[39] = {};
+
+// Runs from exit(), after the library's statics were torn down: the library was
+// loaded after this routine was registered.
+void callAfterTeardown()
+{
+    if (!s_lateShim)
+        return;
+    const Shim& shim = *s_lateShim;
+    shim.setDefaultParent(nullptr);
+    shim.setDock(nullptr);
+    if (shim.messageShow(nullptr) != 0) {
+        std::fputs("FAIL: MessageDialog::Show after the teardown\n", stderr);
+        std::_Exit(1);
+    }
+    if (shim.styledGet(nullptr)) {
+        std::fputs("FAIL: LumoMessageDialog::Get made a dialog after the teardown\n", stderr);
+        std::_Exit(1);
+    }
+    if (shim.ballonGet(s_lateKey)) {
+        std::fputs("FAIL: CustomBallon::Get found a balloon after the teardown\n", stderr);
+        std::_Exit(1);
+    }
+    shim.ballonDestroy(s_lateKey);
+    shim.bulletin(nullptr, 0);
+    std::fputs("PASS: every static is a no-op after the teardown\n", stderr);
+    std::fflush(stderr);
+}
+
+int lateCallsChild(int argc, char** argv)
+{
+    if (std::atexit(&callAfterTeardown) != 0)
+        return 2;
+    // Never unloaded: it stays mapped until the process ends.
+    static QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    if (!library.load()) {
+        std::fprintf(stderr, "FAIL: %s\n", qPrintable(library.errorString()));
+        return 2;
+    }
+    static const Shim shim(library);
+    if (!shim.complete())
+        return 2;
+    {
+        QApplication app(argc, argv);
+        QWidget host;
+        auto* anchor = new QWidget(&host);
+        host.show();
+        // Every static holds something when the teardown comes.
+        shim.setDefaultParent(&host);
+        shim.setDock(&host);
+        (void)leaveOneOfEach(shim, &host, anchor, s_lateKey);
+    }
+    s_lateShim = &shim;
+    return 0;
+}
+
+} // namespace
+
+class LibraryUnloadTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void widgetsDoNotOutliveTheLibrary();
+    void widgetsDoNotOutliveTheApplication();
+    void staticsAreSafeAfterTheirTeardown();
+
+private:
+    static void runChild(const QString& mode, const QByteArray& pass);
+};
+
+void LibraryUnloadTest::widgetsDoNotOutliveTheLibrary()
+{
+    QVERIFY(!libraryMapped());
+    QWidget host;
+    auto* anchor = new QWidget(&host);
+    anchor->setGeometry(50, 100, 80, 20);
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    QVERIFY(libraryMapped());
+    const Shim shim(library);
+    QVERIFY(shim.complete());
+    char key[39] = {};
+    const QList<QPointer<QWidget>> made = leaveOneOfEach(shim, &host, anchor, key);
+    QStringList kinds;
+    for (const QPointer<QWidget>& w : made)
+        kinds << QLatin1String(w->metaObject()->className());
+    kinds.sort();
+    QCOMPARE(kinds, QStringList({QStringLiteral("vantorix::CustomBallon"),
+                                 QStringLiteral("vantorix::LumoBulletin"),
+                                 QStringLiteral("vantorix::LumoBulletin"),
+                                 QStringLiteral("vantorix::LumoMessageDialog"),
+                                 QStringLiteral("vantorix::LumoMessageDialog"),
+                                 QStringLiteral("vantorix::LumoMessageDialog"),
+                                 QStringLiteral("vantorix::MessageDialog")}));
+
+    QVERIFY2(library.unload(), qPrintable(library.errorString()));
+    QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
+    for (const QPointer<QWidget>& w : made)
+        QVERIFY(w.isNull());
+
+    // The host goes on: events for the window and the anchor, timers, a repaint, a
+    // pass of deferred deletions. A widget left behind would get one of them here.
+    anchor->move(60, 120);
+    host.resize(500, 350);
+    host.repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Runs the loop past the end of the bulletin's fade and timer.
+    QTest::qWait(700);
+    host.hide();
+    host.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(host.findChildren<QWidget*>().size(), 1);
+}
+
+void LibraryUnloadTest::runChild(const QString& mode, const QByteArray& pass)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains(pass), output.constData());
+}
+
+void LibraryUnloadTest::widgetsDoNotOutliveTheApplication()
+{
+    runChild(QStringLiteral("--application-teardown"), "PASS: every widget went");
+}
+
+void LibraryUnloadTest::staticsAreSafeAfterTheirTeardown()
+{
+    runChild(QStringLiteral("--late-calls"), "PASS: every static is a no-op");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--application-teardown") == 0)
+        return applicationTeardownChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--late-calls") == 0)
+        return lateCallsChild(argc, argv);
+    QApplication app(argc, argv);
+    LibraryUnloadTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_libraryunload.moc"

@@ -1,0 +1,72 @@
+// A plugin of a host that uses the library: loading it loads the library, unloading
+// it unloads the library as well. Plain C entry points, so that a host that does not
+// link the library can reach it through QLibrary.
+
+#include <VantoRixInfo/Ballons/CustomBallon.h>
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
+
+#include <QString>
+#include <QWidget>
+
+#include <cstring>
+
+using namespace vantorix;
+
+extern "C" {
+
+Q_DECL_EXPORT int shim_message_show(QWidget* parent)
+{
+    return MessageDialog::Show(parent, QStringLiteral("t"), QStringLiteral("m"),
+                               MessageDialog::BtnOk);
+}
+
+Q_DECL_EXPORT int shim_styled_show(QWidget* parent)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    return dialog ? dialog->Show(L"m", LumoMessageDialog::Info, LumoMessageDialog::BtnOk) : -1;
+}
+
+Q_DECL_EXPORT QWidget* shim_styled_get(QWidget* parent)
+{
+    return LumoMessageDialog::Get(parent);
+}
+
+Q_DECL_EXPORT void shim_set_default_parent(QWidget* parent)
+{
+    LumoMessageDialog::SetDefaultParent(parent);
+}
+
+Q_DECL_EXPORT void shim_bulletin(QWidget* parent, int msec)
+{
+    LumoBulletin::SingleShot(L"m", LumoBulletin::Info, msec, parent);
+}
+
+Q_DECL_EXPORT void shim_set_dock(QWidget* dock)
+{
+    LumoBulletin::SetDock(dock);
+}
+
+/// The new balloon's key is copied into @p key (39 bytes with the NUL).
+Q_DECL_EXPORT QWidget* shim_ballon(QWidget* anchor, char* key)
+{
+    auto* ballon = new CustomBallon(anchor);
+    ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"m");
+    ballon->show();
+    std::strncpy(key, ballon->Key().toLatin1().constData(), 38);
+    key[38] = '\0';
+    return ballon;
+}
+
+Q_DECL_EXPORT QWidget* shim_ballon_get(const char* key)
+{
+    return CustomBallon::Get(QString::fromLatin1(key));
+}
+
+Q_DECL_EXPORT void shim_ballon_destroy(const char* key)
+{
+    CustomBallon::Destroy(QString::fromLatin1(key));
+}
+
+} // extern "C"
