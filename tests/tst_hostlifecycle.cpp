@@ -105,6 +105,7 @@ private:
 
 void HostLifecycleTest::init()
 {
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_parent = std::make_unique<QWidget>();
     m_parent->setObjectName(QStringLiteral("host"));

@@ -62,6 +62,7 @@ private:
 
 void ThreadMisuseTest::init()
 {
+    m_spy.reset();
     m_spy = std::make_unique<DebugRecordSpy>();
     m_host = std::make_unique<QWidget>();
     m_host->resize(400, 300);
