@@ -147,19 +147,6 @@ void clickButton(QWidget* dialog, const char* objectName)
     button->click();
 }
 
-/// The names of the visible push buttons of @p dialog, sorted.
-QStringList visibleButtons(QWidget* dialog)
-{
-    QStringList names;
-    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-    for (QPushButton* button : buttons) {
-        if (button->isVisible())
-            names << button->objectName();
-    }
-    names.sort();
-    return names;
-}
-
 /// Counts WillClose per bulletin, and which bulletins are gone. Declared before the
 /// context object of its connections, so that the connections end first.
 struct BulletinWatch
@@ -230,8 +217,6 @@ private slots:
     void styledDefaultParentDestroyedWhileSet();
     void styledInstanceDeletedByHost();
     void styledDialogWithoutParent();
-    void styledButtonMaskExtremes_data();
-    void styledButtonMaskExtremes();
     void hostileTextInStyledDialog_data() { addHostileTextRows(); }
     void hostileTextInStyledDialog();
 
@@ -240,8 +225,6 @@ private slots:
     void showWithSameParentInsideShow();
     void simpleParentDestroyedDuringShow();
     void simpleInstanceDeletedByHost();
-    void simpleButtonMaskExtremes_data();
-    void simpleButtonMaskExtremes();
     void hostileTextInSimpleDialog_data() { addHostileTextRows(); }
     void hostileTextInSimpleDialog();
     void baseDialogWithoutParent();
@@ -873,37 +856,6 @@ void HostMistakesTest::styledDialogWithoutParent()
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 
-void HostMistakesTest::styledButtonMaskExtremes_data()
-{
-    QTest::addColumn<int>("buttons");
-    QTest::addColumn<QStringList>("visible");
-    const QStringList all = {"ButtonCancel", "ButtonJump", "ButtonNo", "ButtonOk", "ButtonYes"};
-    QTest::newRow("INT_MIN") << INT_MIN << QStringList();
-    QTest::newRow("-1") << -1 << all;
-    QTest::newRow("INT_MAX") << INT_MAX << all;
-}
-
-void HostMistakesTest::styledButtonMaskExtremes()
-{
-    QFETCH(int, buttons);
-    QFETCH(QStringList, visible);
-    QPointer<LumoMessageDialog> dialog = LumoMessageDialog::Get(m_parent);
-    QStringList seen;
-    whenModal([&](QWidget* w) { return w == dialog; },
-              [&](QWidget* w) {
-                  seen = visibleButtons(w);
-                  if (seen.contains(QLatin1String("ButtonYes")))
-                      clickButton(w, "ButtonYes");
-                  else
-                      QTest::keyClick(w, Qt::Key_Escape);
-              });
-    const auto result = dialog->Show(L"mask", LumoMessageDialog::Info, buttons);
-    QCOMPARE(seen, visible);
-    QCOMPARE(result,
-             visible.isEmpty() ? LumoMessageDialog::ResultNotSet : LumoMessageDialog::ResultYes);
-    QCOMPARE(widgetChildren(m_parent), 1);
-}
-
 void HostMistakesTest::hostileTextInStyledDialog()
 {
     QFETCH(int, kind);
@@ -1029,34 +981,6 @@ void HostMistakesTest::simpleInstanceDeletedByHost()
                                  MessageDialog::BtnOk),
              MessageDialog::ResultNotSet);
     QTRY_COMPARE(parentlessWidgets(), 1);
-    QCOMPARE(widgetChildren(m_parent), 1);
-}
-
-void HostMistakesTest::simpleButtonMaskExtremes_data()
-{
-    QTest::addColumn<int>("buttons");
-    QTest::addColumn<QStringList>("visible");
-    QTest::newRow("INT_MIN") << INT_MIN << QStringList();
-    QTest::newRow("-1") << -1 << QStringList({"CancelButton", "OkButton"});
-    QTest::newRow("INT_MAX") << INT_MAX << QStringList({"CancelButton", "OkButton"});
-}
-
-void HostMistakesTest::simpleButtonMaskExtremes()
-{
-    QFETCH(int, buttons);
-    QFETCH(QStringList, visible);
-    QStringList seen;
-    whenModal(simpleDialogOf(m_parent), [&](QWidget* w) {
-        seen = visibleButtons(w);
-        if (seen.isEmpty())
-            QTest::keyClick(w, Qt::Key_Escape);
-        else
-            clickButton(w, "CancelButton");
-    });
-    const auto result
-        = MessageDialog::Show(m_parent, QStringLiteral("mask"), QStringLiteral("mask"), buttons);
-    QCOMPARE(seen, visible);
-    QCOMPARE(result, visible.isEmpty() ? MessageDialog::ResultNotSet : MessageDialog::ResultCancel);
     QCOMPARE(widgetChildren(m_parent), 1);
 }
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -651,8 +652,10 @@ void LumoMessageDialogTest::visibleButtonsFollowTheMask_data()
     QTest::addColumn<QString>("lone");
     QTest::newRow("0 shows none") << 0 << QStringList() << QString();
     QTest::newRow("32 is no button") << 32 << QStringList() << QString();
+    QTest::newRow("INT_MIN is no button") << INT_MIN << QStringList() << QString();
     QTest::newRow("31 shows all five") << 31 << all << QString();
     QTest::newRow("-1 shows all five") << -1 << all << QString();
+    QTest::newRow("INT_MAX shows all five") << INT_MAX << all << QString();
     QTest::newRow("OK|Cancel") << 3 << QStringList {"取消", "确定"} << QString();
     QTest::newRow("Yes|No") << 12 << QStringList {"否", "是"} << QString();
     QTest::newRow("OK plus an unknown bit keeps its sheet")
@@ -677,6 +680,14 @@ void LumoMessageDialogTest::visibleButtonsFollowTheMask()
     });
     QCOMPARE(seen, visible);
     QCOMPARE(outcome, Dlg::ResultNotSet);
+    // Whatever the mask, the dialog is the only widget it adds to the host.
+    QCOMPARE(m_host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    // A shown button still answers.
+    if (visible.contains(QStringLiteral("是"))) {
+        const auto yes = runShow(dialog, L"选择", Dlg::Info, mask,
+                                 [](LumoMessageDialog* d) { buttonOf(d, "ButtonYes")->click(); });
+        QCOMPARE(yes, Dlg::ResultYes);
+    }
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
         const QString expected = button->objectName() == lone ? QLatin1String(kSingleSheet)
                                                               : originalSheet(button->objectName());

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -422,6 +423,8 @@ void MessageDialogTest::buttonMasks_data()
     QTest::newRow("2 means nothing") << 2 << false << false;
     QTest::newRow("32 means nothing") << 32 << false << false;
     QTest::newRow("every bit") << -1 << true << true;
+    QTest::newRow("INT_MAX") << INT_MAX << true << true;
+    QTest::newRow("INT_MIN means nothing") << INT_MIN << false << false;
 }
 
 void MessageDialogTest::buttonMasks()
@@ -449,6 +452,17 @@ void MessageDialogTest::buttonMasks()
     QCOMPARE(seen.cancelVisible, cancel);
     if (ok && cancel)
         QVERIFY(seen.cancelGeometry.right() < seen.okGeometry.left());
+    // Whatever the mask, the shared dialog is the only widget it adds to the host.
+    QCOMPARE(m_host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    // A shown button still answers.
+    if (cancel) {
+        ModalRun answer([](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        });
+        QCOMPARE(MessageDialog::Show(m_host.get(), QString(), QStringLiteral("x"), buttons),
+                 MessageDialog::ResultCancel);
+        QVERIFY(!answer.timedOut());
+    }
 }
 
 void MessageDialogTest::everyShowStartsOnTheSameButton()
