@@ -26,6 +26,14 @@ using vantorix::LumoMessageDialog;
 
 namespace {
 
+// Before QTEST_MAIN's QApplication: a bare run (the memcheck stage starts the program
+// without ctest's environment) still gets the ratio the pictures are checked at.
+[[maybe_unused]] const bool kScaleFactorAsked = [] {
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
+    return true;
+}();
+
 QLabel* iconLabelIn(QWidget* widget)
 {
     for (QLabel* label : widget->findChildren<QLabel*>()) {

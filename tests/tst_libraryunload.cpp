@@ -96,8 +96,9 @@ QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget
     shim.bulletin(host, 3600 * 1000);
     shim.ballon(anchor, key);
     shim.bulletin(host, 0);
-    // The last bulletin starts fading on the next pass of the event loop.
-    QTest::qWaitFor([host] {
+    // The last bulletin starts fading on the next pass of the event loop; without a
+    // fading one the callers' list of kinds comes up short and fails.
+    const bool fading = QTest::qWaitFor([host] {
         for (QWidget* w : host->findChildren<QWidget*>()) {
             if (w->inherits("vantorix::LumoBulletin") && w->graphicsEffect()
                 && w->graphicsEffect()->inherits("QGraphicsOpacityEffect"))
@@ -105,6 +106,8 @@ QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget
         }
         return false;
     });
+    if (!fading)
+        return {};
     // No return to the event loop after this: the first of the two is still waiting
     // for its deletion when the library goes.
     shim.styledGet(host);
