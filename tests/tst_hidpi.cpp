@@ -1,4 +1,4 @@
-// The status icons at a device pixel ratio of 2 (run with QT_SCALE_FACTOR=2): each
+// The status icons at a device pixel ratio of 2 (QT_SCALE_FACTOR=2, unless set): each
 // widget shows the @2x picture, 32 x 32 pixels of detail in its 16 x 16 label. On
 // the offscreen platform the widget's own rendering is read back; on an X server
 // (the "xserver" run) the pixels the X server has on screen.
@@ -26,8 +26,8 @@ using vantorix::LumoMessageDialog;
 
 namespace {
 
-// Before QTEST_MAIN's QApplication: a bare run (the memcheck stage starts the program
-// without ctest's environment) still gets the ratio the pictures are checked at.
+// Before QTEST_MAIN's QApplication, so that every way of starting the program (ctest,
+// the X server stage, memcheck's bare run) gets the ratio the pictures are checked at.
 [[maybe_unused]] const bool kScaleFactorAsked = [] {
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "2");
