@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include <DebugCheck_p.h>
+#include <Internal/DebugCheck_p.h>
 #include <HadroDevService/DebugMessageMgr.h>
-#include <IconKinds_p.h>
+#include <Internal/IconKinds_p.h>
 
 #include <QLabel>
 #include <QtTest>

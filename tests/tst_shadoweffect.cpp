@@ -8,7 +8,7 @@
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
-#include <VantoRixInfo/ShadowEffect_p.h>
+#include <VantoRixInfo/Internal/ShadowEffect_p.h>
 
 #include <QCryptographicHash>
 #include <QGraphicsDropShadowEffect>

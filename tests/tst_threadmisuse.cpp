@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include <Ballons/BallonRegistry_p.h>
-#include <DebugCheck_p.h>
+#include <Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>

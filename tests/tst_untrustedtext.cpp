@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 
-#include <LabelText_p.h>
+#include <Internal/TextSanitizer_p.h>
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>

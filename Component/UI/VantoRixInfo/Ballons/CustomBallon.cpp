@@ -1,11 +1,11 @@
 #include "CustomBallon.h"
 
 #include "BallonRegistry_p.h"
-#include <VantoRixInfo/DebugCheck_p.h>
-#include <VantoRixInfo/IconKinds_p.h>
-#include <VantoRixInfo/LabelText_p.h>
-#include <VantoRixInfo/LibraryLifetime_p.h>
-#include <VantoRixInfo/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/IconKinds_p.h>
+#include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/LibraryLifetime_p.h>
+#include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>

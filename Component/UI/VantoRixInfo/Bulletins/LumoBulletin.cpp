@@ -1,13 +1,13 @@
 #include "LumoBulletin.h"
 
 #include <VantoRixElementUI/WidgetLook_p.h>
-#include <VantoRixInfo/DebugCheck_p.h>
-#include <VantoRixInfo/IconKinds_p.h>
-#include <VantoRixInfo/LabelText_p.h>
-#include <VantoRixInfo/LibraryLifetime_p.h>
-#include <VantoRixInfo/NoticeAccessibility_p.h>
-#include <VantoRixInfo/ShadowEffect_p.h>
-#include <VantoRixInfo/StaticPointer_p.h>
+#include <VantoRixInfo/Internal/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/IconKinds_p.h>
+#include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/LibraryLifetime_p.h>
+#include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/ShadowEffect_p.h>
+#include <VantoRixInfo/Internal/StaticPointer_p.h>
 
 #include <QCloseEvent>
 #include <QColor>

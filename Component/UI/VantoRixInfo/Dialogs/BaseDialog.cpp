@@ -1,6 +1,6 @@
 #include "BaseDialog.h"
 
-#include <VantoRixInfo/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/DebugCheck_p.h>
 
 #include <VantoRixElementUI/TitleBar.h>
 

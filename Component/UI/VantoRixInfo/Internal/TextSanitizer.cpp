@@ -1,4 +1,4 @@
-#include "LabelText_p.h"
+#include "TextSanitizer_p.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
