@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include <Internal/DebugCheck_p.h>
 #include <HadroDevService/DebugMessageMgr.h>
+#include <Internal/DebugCheck_p.h>
 #include <Internal/IconKinds_p.h>
 
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "BallonRegistry_p.h"
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Internal/IconKinds_p.h>
-#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>

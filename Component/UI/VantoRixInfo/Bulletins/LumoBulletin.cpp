@@ -3,11 +3,11 @@
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Internal/IconKinds_p.h>
-#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
+#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 
 #include <QCloseEvent>
 #include <QColor>

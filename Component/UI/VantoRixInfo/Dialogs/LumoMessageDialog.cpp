@@ -1,16 +1,16 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <VantoRixElementUI/WidgetLook_p.h>
-#include <VantoRixInfo/Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
+#include <VantoRixInfo/Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Internal/IconKinds_p.h>
-#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
+#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 
 #include <QBoxLayout>
 #include <QColor>

@@ -1,14 +1,14 @@
 #include "MessageDialog.h"
 
 #include <VantoRixElementUI/WidgetLook_p.h>
-#include <VantoRixInfo/Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
-#include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
+#include <VantoRixInfo/Internal/TextSanitizer_p.h>
 
 #include <QIcon>
 #include <QLabel>
