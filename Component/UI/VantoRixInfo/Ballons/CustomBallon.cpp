@@ -167,8 +167,8 @@ void CustomBallon::Init()
     m_pLblText = new QLabel(this);
     VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
     m_pLblText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_pLblText->setStyleSheet(QStringLiteral(
-        "QLabel{font-family:\"Microsoft YaHei\";font-size:12px;color:rgba(255, 255, 255, 255);}"));
+    m_pLblText->setStyleSheet(
+        QStringLiteral("QLabel{" VANTORIX_FONT_CSS "color:rgba(255, 255, 255, 255);}"));
     pLayout->addWidget(m_pLblText, 0);
     pLayout->setAlignment(m_pLblText, Qt::AlignLeft | Qt::AlignVCenter);
     detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,

@@ -5,6 +5,7 @@
 #include <VantoRixInfo/Internal/IconKinds_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/PanelLook_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
@@ -253,9 +254,7 @@ void LumoBulletin::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(Qt::white));
-    painter.drawRoundedRect(rect(), 5, 5, Qt::AbsoluteSize);
+    detail::PaintPanel(painter, rect(), detail::kBulletinPanelRadius, false);
 }
 
 void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& icon,

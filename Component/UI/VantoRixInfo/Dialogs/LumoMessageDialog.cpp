@@ -8,6 +8,7 @@
 #include <VantoRixInfo/Internal/IconKinds_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/PanelLook_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
@@ -44,20 +45,20 @@ namespace {
 const QLatin1String kMainWidgetName("LumoDialogMainWidget");
 
 const char kAccentStyleSheet[]
-    = "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255);"
-      "font-family:\"Microsoft YaHei\";font-size:12px;border-radius:2px;padding-left:8px;"
+    = "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255)"
+      ";" VANTORIX_FONT_CSS "border-radius:2px;padding-left:8px;"
       "padding-right:8px;}QPushButton:hover{background-color:rgba(45,175,205,255);}"
       "QPushButton:disabled{background-color:rgba(176, 178, 185, 255);"
       "color:rgba(120, 122, 131, 255);border:1px solid rgba(176, 178, 185, 255);}";
 
 const char kPlainStyleSheet[]
-    = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, 255);"
-      "font-family:\"Microsoft YaHei\";font-size:12px;border:1px solid rgba(217, 221, 228, 255);"
+    = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, "
+      "255);" VANTORIX_FONT_CSS "border:1px solid rgba(217, 221, 228, 255);"
       "border-radius:2px;padding-left:8px;padding-right:8px;}";
 
 const char kSingleButtonStyleSheet[]
-    = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, 255);"
-      "font-family:\"Microsoft YaHei\";font-size:12px;border:1px solid rgba(217, 221, 228, 255);"
+    = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, "
+      "255);" VANTORIX_FONT_CSS "border:1px solid rgba(217, 221, 228, 255);"
       "border-radius:2px;}";
 
 using Dlg = LumoMessageDialog;
@@ -255,10 +256,7 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
         && event->type() == QEvent::Paint) {
         auto* card = static_cast<QWidget*>(watched);
         QPainter painter(card);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
-        painter.drawRoundedRect(card->rect(), 4.0, 4.0, Qt::AbsoluteSize);
+        detail::PaintPanel(painter, card->rect(), detail::kCardRadius, true);
         // The card's own background fill must not square off the corners again.
         return true;
     }

@@ -59,8 +59,8 @@ void MessageDialog::Init()
     btnCancel->setObjectName(QStringLiteral("CancelButton"));
     btnCancel->setCursor(Qt::PointingHandCursor);
     btnCancel->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(82, 145, 221, 255);"
-        "font-family:\"Microsoft YaHei\";font-size:12px;border:1px solid rgba(82,145,221,255);"
+        "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(82, 145, 221, "
+        "255);" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
         "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}"));
     // Cancel accepts too: only the stored result tells the two buttons apart.
     connect(btnCancel, &QPushButton::clicked, this, [this] {
@@ -75,8 +75,8 @@ void MessageDialog::Init()
     btnOk->setObjectName(QStringLiteral("OkButton"));
     btnOk->setCursor(Qt::PointingHandCursor);
     btnOk->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255);"
-        "font-family:\"Microsoft YaHei\";font-size:12px;border:1px solid rgba(82,145,221,255);"
+        "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255)"
+        ";" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
         "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}"
         "QPushButton:hover{background-color:rgba(45,175,205,255);}"
         "QPushButton:disabled{background-color:rgba(176, 178, 185, 255);"
