@@ -305,6 +305,9 @@ void BallonsTest::carriesItsSettings()
     auto* ballon = new CustomBallon(m_anchor);
 
     QCOMPARE(ballon->metaObject()->className(), "vantorix::CustomBallon");
+    // The state lives behind one pointer, so that it can grow without changing the
+    // class's size for hosts built against an earlier release.
+    QCOMPARE(sizeof(CustomBallon), sizeof(QWidget) + sizeof(void*));
     QCOMPARE(ballon->metaObject()->methodCount(), QWidget::staticMetaObject.methodCount());
     QCOMPARE(ballon->metaObject()->propertyCount(), QWidget::staticMetaObject.propertyCount());
     const QMetaEnum icons = QMetaEnum::fromType<CustomBallon::BallonIcon>();

@@ -16,24 +16,39 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QUuid>
 #include <QVariant>
 
 namespace vantorix {
 
+class CustomBallonPrivate
+{
+public:
+    CustomBallonPrivate(QWidget* root, QWidget* anchor)
+        : m_pRootWidget(root)
+        , m_pAnchorWidget(anchor)
+        , m_strKey(QUuid::createUuid().toString())
+    { }
+
+    QPointer<QLabel> m_pLblIcon;
+    QPointer<QLabel> m_pLblText;
+    QPointer<QWidget> m_pRootWidget;
+    QPointer<QWidget> m_pAnchorWidget;
+    const QString m_strKey;
+};
+
 // Off the GUI thread the host's widgets are not touched, not even to find the root.
 CustomBallon::CustomBallon(QWidget* parent)
     : QWidget(detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr)
-    , m_pLblIcon(nullptr)
-    , m_pLblText(nullptr)
-    , m_pRootWidget(detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr)
-    , m_pAnchorWidget(detail::OnGuiThread() ? parent : nullptr)
-    , m_strKey(QUuid::createUuid().toString())
+    , d(std::make_unique<CustomBallonPrivate>(
+          detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr,
+          detail::OnGuiThread() ? parent : nullptr))
 {
     VANTORIX_GUI_THREAD_CHECK(return );
     Init();
     if (detail::BallonMap* registry = detail::BallonRegistry())
-        (*registry)[m_strKey] = this;
+        (*registry)[d->m_strKey] = this;
     detail::KeepUntilUnload(this);
 }
 
@@ -47,7 +62,7 @@ CustomBallon::~CustomBallon()
         return;
     detail::ForgetAtDestruction(this);
     if (detail::BallonMap* registry = detail::BallonRegistry()) {
-        const auto it = registry->find(m_strKey);
+        const auto it = registry->find(d->m_strKey);
         if (it != registry->end() && it->second == this)
             registry->erase(it);
     }
@@ -86,18 +101,18 @@ void CustomBallon::Destroy(const QString& key)
 QString CustomBallon::Key() const
 {
     VANTORIX_GUI_THREAD_CHECK(return QString());
-    return m_strKey;
+    return d->m_strKey;
 }
 
 CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
 {
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     const QString path = detail::IconPathForKind(static_cast<int>(icon));
-    VANTORIX_DEBUG_CHECK_REVISED(m_pLblIcon, L"this->m_pLblIcon 为空", return this);
-    detail::LoadIconIntoLabel(*m_pLblIcon, path);
+    VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblIcon, L"this->m_pLblIcon 为空", return this);
+    detail::LoadIconIntoLabel(*d->m_pLblIcon, path);
     // A hidden icon takes no room in the row, so the text moves to the left edge.
-    m_pLblIcon->setVisible(!path.isEmpty());
-    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
+    d->m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *d->m_pLblIcon, icon);
     adjustSize();
     AdjustPosition();
     return this;
@@ -106,8 +121,8 @@ CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
 CustomBallon* CustomBallon::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
-    VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
-    detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
+    VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblText, L"this->m_pLblText 为空", return this);
+    detail::SetLabelText(*d->m_pLblText, QString::fromStdWString(message));
     detail::NoticeAccessibility::MessageChanged(this);
     adjustSize();
     AdjustPosition();
@@ -119,11 +134,11 @@ bool CustomBallon::eventFilter(QObject* watched, QEvent* event)
     if (!watched || !event)
         return false;
     // The anchor's new position is already in place when its Move is delivered.
-    if (watched == m_pAnchorWidget.data() && event->type() == QEvent::Move)
+    if (watched == d->m_pAnchorWidget.data() && event->type() == QEvent::Move)
         AdjustPosition();
     // The root's layout gets the Resize before the filters do, so the anchor's
     // ancestors have been laid out anew by now.
-    if (watched == m_pRootWidget.data() && event->type() == QEvent::Resize)
+    if (watched == d->m_pRootWidget.data() && event->type() == QEvent::Resize)
         AdjustPosition();
     return false;
 }
@@ -144,10 +159,10 @@ void CustomBallon::Init()
     setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumHeight(24);
 
-    if (m_pAnchorWidget)
-        m_pAnchorWidget->installEventFilter(this);
-    if (m_pRootWidget)
-        m_pRootWidget->installEventFilter(this);
+    if (d->m_pAnchorWidget)
+        d->m_pAnchorWidget->installEventFilter(this);
+    if (d->m_pRootWidget)
+        d->m_pRootWidget->installEventFilter(this);
 
     detail::MarkIgnoredByRecorder(*this);
 
@@ -157,32 +172,32 @@ void CustomBallon::Init()
     pLayout->setSpacing(8);
     setLayout(pLayout);
 
-    m_pLblIcon = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return );
-    m_pLblIcon->setFixedSize(16, 16);
-    m_pLblIcon->setScaledContents(true);
-    pLayout->addWidget(m_pLblIcon, 0);
-    pLayout->setAlignment(m_pLblIcon, Qt::AlignLeft | Qt::AlignVCenter);
+    d->m_pLblIcon = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(d->m_pLblIcon, L"this->m_pLblIcon为空", return );
+    d->m_pLblIcon->setFixedSize(16, 16);
+    d->m_pLblIcon->setScaledContents(true);
+    pLayout->addWidget(d->m_pLblIcon, 0);
+    pLayout->setAlignment(d->m_pLblIcon, Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_pLblText = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
-    m_pLblText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_pLblText->setStyleSheet(
+    d->m_pLblText = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(d->m_pLblText, L"this->m_pLblText为空", return );
+    d->m_pLblText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    d->m_pLblText->setStyleSheet(
         QStringLiteral("QLabel{" VANTORIX_FONT_CSS "color:rgba(255, 255, 255, 255);}"));
-    pLayout->addWidget(m_pLblText, 0);
-    pLayout->setAlignment(m_pLblText, Qt::AlignLeft | Qt::AlignVCenter);
-    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
-                                        m_pLblText);
+    pLayout->addWidget(d->m_pLblText, 0);
+    pLayout->setAlignment(d->m_pLblText, Qt::AlignLeft | Qt::AlignVCenter);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind,
+                                        d->m_pLblIcon, d->m_pLblText);
 }
 
 CustomBallon* CustomBallon::AdjustPosition()
 {
     // Without its anchor or root the balloon has nothing to be placed against; it
     // stays where it was rather than touch a widget that is gone.
-    if (!m_pAnchorWidget || !m_pRootWidget)
+    if (!d->m_pAnchorWidget || !d->m_pRootWidget)
         return this;
     const int h = height();
-    const QPoint p = WidgetUtils::MapToAncestor(m_pAnchorWidget, m_pRootWidget, QPoint(0, 0));
+    const QPoint p = WidgetUtils::MapToAncestor(d->m_pAnchorWidget, d->m_pRootWidget, QPoint(0, 0));
     move(p.x(), p.y() - h);
     return this;
 }

@@ -2,10 +2,10 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class QEvent;
@@ -13,6 +13,8 @@ class QLabel;
 class QPaintEvent;
 
 namespace vantorix {
+
+class CustomBallonPrivate;
 
 /**
  * @brief A balloon tip: a coral bar with an icon and one line of white text that sits
@@ -105,11 +107,7 @@ private:
     CustomBallon* ConfigPosition(const QPoint& pos);
     CustomBallon* ConfigSize(int width, int height);
 
-    QPointer<QLabel> m_pLblIcon;
-    QPointer<QLabel> m_pLblText;
-    QPointer<QWidget> m_pRootWidget;
-    QPointer<QWidget> m_pAnchorWidget;
-    QString m_strKey;
+    const std::unique_ptr<CustomBallonPrivate> d;
 };
 
 } // namespace vantorix
