@@ -92,6 +92,45 @@ protected:
     }
 };
 
+// Reports each exit fade of a bulletin as it begins. The opacity effect arrives as a
+// child of the bulletin while the call that makes it is still building the fade, so
+// the report is queued from there and comes once the fade runs: the test looks at
+// the fade when it starts instead of polling and guessing how far it has got.
+class FadeWatch : public QObject
+{
+public:
+    using Handler = std::function<void(QGraphicsOpacityEffect*, QPropertyAnimation*)>;
+
+    FadeWatch(LumoBulletin* bulletin, Handler handler)
+        : m_handler(std::move(handler))
+    {
+        bulletin->installEventFilter(this);
+    }
+    int fades = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            const QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QMetaObject::invokeMethod(
+                this,
+                [this, child] {
+                    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(child.data());
+                    if (!fade)
+                        return;
+                    ++fades;
+                    m_handler(fade, fade->findChild<QPropertyAnimation*>());
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Handler m_handler;
+};
+
 } // namespace
 
 class BulletinTest : public QObject
@@ -575,41 +614,62 @@ void BulletinTest::singleShotTimeline()
     connect(bulletin.data(), &LumoBulletin::WillClose, bulletin.data(),
             [&] { visibleAtWillClose = bulletin->isVisible(); });
 
-    // The fade: an opacity effect takes the shadow's place.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !bulletin || qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()), kTimeout);
-    QVERIFY(bulletin);
-    QVERIFY(shadow.isNull());
-    QCOMPARE(willClose.count(), 0);
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
-    QCOMPARE(fade->parent(), static_cast<QObject*>(bulletin.data()));
-    QSignalSpy opacity(fade, &QGraphicsOpacityEffect::opacityChanged);
-    const QList<QPropertyAnimation*> animations = fade->findChildren<QPropertyAnimation*>();
-    QCOMPARE(animations.size(), 1);
-    QPropertyAnimation* animation = animations.first();
-    QCOMPARE(animation->targetObject(), static_cast<QObject*>(fade));
-    QCOMPARE(animation->propertyName(), QByteArray("opacity"));
-    QCOMPARE(animation->duration(), 500);
-    QCOMPARE(animation->startValue().toDouble(), 1.0);
-    QCOMPARE(animation->endValue().toDouble(), 0.0);
-    QCOMPARE(animation->easingCurve().type(), QEasingCurve::Linear);
-    QCOMPARE(animation->state(), QAbstractAnimation::Running);
+    // The fade: an opacity effect takes the shadow's place. Looked at as it starts,
+    // then held halfway to see the half-faded bulletin, then let run to its end.
+    QList<qreal> opacities;
+    bool halfwayVisible = false;
+    int willCloseAtFade = -1;
+    bool shadowGoneAtFade = false;
+    QPointer<QGraphicsOpacityEffect> fadeSeen;
+    QPointer<QPropertyAnimation> animationSeen;
+    QAbstractAnimation::State stateAtFade = QAbstractAnimation::Stopped;
+    FadeWatch watch(bulletin, [&](QGraphicsOpacityEffect* fade, QPropertyAnimation* animation) {
+        fadeSeen = fade;
+        animationSeen = animation;
+        willCloseAtFade = willClose.count();
+        shadowGoneAtFade = shadow.isNull();
+        if (!animation)
+            return;
+        stateAtFade = animation->state();
+        connect(fade, &QGraphicsOpacityEffect::opacityChanged, fade,
+                [&opacities](qreal value) { opacities << value; });
+        animation->pause();
+        animation->setCurrentTime(250);
+        halfwayVisible = bulletin && bulletin->isVisible();
+        animation->resume();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(watch.fades, 1, kTimeout);
+    QVERIFY(fadeSeen);
+    QCOMPARE(fadeSeen.data(), bulletin->graphicsEffect());
+    QVERIFY(shadowGoneAtFade);
+    QCOMPARE(willCloseAtFade, 0);
+    QCOMPARE(fadeSeen->parent(), static_cast<QObject*>(bulletin.data()));
+    QCOMPARE(fadeSeen->findChildren<QPropertyAnimation*>().size(), 1);
+    QVERIFY(animationSeen);
+    QCOMPARE(animationSeen->targetObject(), static_cast<QObject*>(fadeSeen.data()));
+    QCOMPARE(animationSeen->propertyName(), QByteArray("opacity"));
+    QCOMPARE(animationSeen->duration(), 500);
+    QCOMPARE(animationSeen->startValue().toDouble(), 1.0);
+    QCOMPARE(animationSeen->endValue().toDouble(), 0.0);
+    QCOMPARE(animationSeen->easingCurve().type(), QEasingCurve::Linear);
+    QCOMPARE(stateAtFade, QAbstractAnimation::Running);
+    QVERIFY(halfwayVisible);
+    QVERIFY(!opacities.isEmpty());
+    QVERIFY(qAbs(opacities.first() - 0.5) < 1e-6);
 
     QTRY_COMPARE_WITH_TIMEOUT(willClose.count(), 1, kTimeout);
     QVERIFY(visibleAtWillClose);
     QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
     QCOMPARE(willClose.count(), 1);
+    QCOMPARE(watch.fades, 1);
 
-    // The opacity fell step by step to 0, never rising.
-    QVERIFY(opacity.count() >= 2);
+    // From halfway the opacity fell to 0, never rising.
     qreal previous = 1.0;
-    for (const QList<QVariant>& change : qAsConst(opacity)) {
-        const qreal value = change.first().toReal();
+    for (const qreal value : qAsConst(opacities)) {
         QVERIFY(value <= previous);
         previous = value;
     }
     QCOMPARE(previous, 0.0);
-    QVERIFY(opacity.first().first().toReal() > 0.0);
 }
 
 void BulletinTest::nonPositiveDelayFadesAtOnce_data()
@@ -662,31 +722,53 @@ void BulletinTest::secondExitRestartsFade()
     QPointer<LumoBulletin> bulletin = showOne();
     QVERIFY(bulletin);
     QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+
+    // Each fade looked at as it begins. The first is held late in its run, so the
+    // restart is what ends the bulletin.
+    QPointer<QGraphicsOpacityEffect> firstFade;
+    QPointer<QPropertyAnimation> firstAnimation;
+    qreal heldOpacity = -1;
+    QPointer<QGraphicsOpacityEffect> secondFade;
+    qreal opacityAtRestart = -1;
+    QAbstractAnimation::State stateAtRestart = QAbstractAnimation::Stopped;
+    qreal startAtRestart = -1;
+    int seen = 0;
+    FadeWatch watch(bulletin, [&](QGraphicsOpacityEffect* fade, QPropertyAnimation* animation) {
+        if (++seen == 1) {
+            firstFade = fade;
+            firstAnimation = animation;
+            if (animation) {
+                animation->pause();
+                animation->setCurrentTime(450);
+            }
+            heldOpacity = fade->opacity();
+            return;
+        }
+        secondFade = fade;
+        opacityAtRestart = fade->opacity();
+        if (animation) {
+            stateAtRestart = animation->state();
+            startAtRestart = animation->startValue().toDouble();
+        }
+    });
     bulletin->CloseLater(0);
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()),
-                             kTimeout);
-    QPointer<QGraphicsOpacityEffect> firstFade
-        = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
-    QPointer<QPropertyAnimation> firstAnimation = firstFade->findChild<QPropertyAnimation*>();
+    QTRY_COMPARE_WITH_TIMEOUT(watch.fades, 1, kTimeout);
+    QVERIFY(firstFade);
     QVERIFY(firstAnimation);
-    // Hold the first fade late in its run, so the restart is what ends the bulletin.
-    firstAnimation->pause();
-    firstAnimation->setCurrentTime(450);
-    QVERIFY(qAbs(firstFade->opacity() - 0.1) < 1e-6);
+    QVERIFY(qAbs(heldOpacity - 0.1) < 1e-6);
 
     bulletin->CloseLater(0);
-    QTRY_VERIFY_WITH_TIMEOUT(firstFade.isNull(), kTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.fades, 2, kTimeout);
+    QVERIFY(firstFade.isNull());
     QVERIFY(firstAnimation.isNull());
     QVERIFY(bulletin);
     QVERIFY(bulletin->isVisible());
     QCOMPARE(willClose.count(), 0);
-    auto* secondFade = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect());
     QVERIFY(secondFade);
-    auto* secondAnimation = secondFade->findChild<QPropertyAnimation*>();
-    QVERIFY(secondAnimation);
-    QCOMPARE(secondAnimation->state(), QAbstractAnimation::Running);
-    QCOMPARE(secondAnimation->startValue().toDouble(), 1.0);
-    QVERIFY(secondFade->opacity() > 0.1);
+    QCOMPARE(bulletin->graphicsEffect(), secondFade.data());
+    QCOMPARE(stateAtRestart, QAbstractAnimation::Running);
+    QCOMPARE(startAtRestart, 1.0);
+    QVERIFY(opacityAtRestart > 0.1);
 
     QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
     QCOMPARE(willClose.count(), 1);
@@ -716,11 +798,17 @@ void BulletinTest::parentDestroyedWhileFading()
     QCOMPARE(bulletinsIn(host).size(), 1);
     QPointer<LumoBulletin> bulletin = bulletinsIn(host).first();
     QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !bulletin || qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect()), kTimeout);
+    // Held in mid-fade, so that the host goes while the fade is on.
+    QPointer<QPropertyAnimation> animation;
+    FadeWatch watch(bulletin, [&](QGraphicsOpacityEffect*, QPropertyAnimation* running) {
+        animation = running;
+        if (running)
+            running->pause();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(watch.fades, 1, kTimeout);
     QVERIFY(bulletin);
-    QPointer<QObject> animation = bulletin->graphicsEffect()->findChild<QPropertyAnimation*>();
     QVERIFY(animation);
+    QCOMPARE(animation->state(), QAbstractAnimation::Paused);
 
     delete host;
     QVERIFY(bulletin.isNull());

@@ -13,12 +13,14 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVariant>
@@ -87,8 +89,21 @@ namespace {
 detail::StaticPointer<QWidget> s_pWgtDock;
 } // namespace
 
+class LumoBulletinPrivate
+{
+public:
+    QPointer<QLabel> m_pLblIcon;
+    QPointer<QLabel> m_pLblText;
+    QPointer<QLabel> m_pLblProgress;
+    QFont m_font;
+    int m_nTotal = 0;
+    int m_nCurrent = 0;
+    bool m_bClosed = false;
+};
+
 LumoBulletin::LumoBulletin(QWidget* parent)
     : QWidget(parent)
+    , d(std::make_unique<LumoBulletinPrivate>())
 {
     detail::KeepUntilUnload(this);
     Init();
@@ -115,26 +130,26 @@ void LumoBulletin::Init()
     setStyleSheet(
         QStringLiteral("QWidget#ShadowWidget{background-color:#00FFFF;border-radius:100px;}"));
 
-    m_pLblIcon = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblIcon, L"this->m_pLblIcon为空", return );
-    m_pLblIcon->setFixedSize(16, 16);
-    m_pLblIcon->setScaledContents(true);
+    d->m_pLblIcon = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(d->m_pLblIcon, L"this->m_pLblIcon为空", return );
+    d->m_pLblIcon->setFixedSize(16, 16);
+    d->m_pLblIcon->setScaledContents(true);
 
-    m_pLblText = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblText, L"this->m_pLblText为空", return );
-    m_font = detail::TextFont(m_pLblText->font());
-    m_pLblText->setFont(m_font);
-    m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
-    m_pLblText->setMaximumWidth(kMaxMessageWidth);
+    d->m_pLblText = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(d->m_pLblText, L"this->m_pLblText为空", return );
+    d->m_font = detail::TextFont(d->m_pLblText->font());
+    d->m_pLblText->setFont(d->m_font);
+    d->m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+    d->m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
-    m_pLblProgress = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblProgress, L"this->m_pLblProgress为空", return );
-    m_pLblProgress->installEventFilter(this);
-    m_pLblProgress->hide();
-    m_pLblProgress->setFixedWidth(160);
-    m_pLblProgress->setMinimumHeight(12);
-    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind, m_pLblIcon,
-                                        m_pLblText, m_pLblProgress);
+    d->m_pLblProgress = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(d->m_pLblProgress, L"this->m_pLblProgress为空", return );
+    d->m_pLblProgress->installEventFilter(this);
+    d->m_pLblProgress->hide();
+    d->m_pLblProgress->setFixedWidth(160);
+    d->m_pLblProgress->setMinimumHeight(12);
+    detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind,
+                                        d->m_pLblIcon, d->m_pLblText, d->m_pLblProgress);
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -142,7 +157,7 @@ void LumoBulletin::Init()
     pLayout->setContentsMargins(16, 8, 16, 8);
     pLayout->setSpacing(8);
     pLayout->addStretch(0);
-    for (QLabel* label : {m_pLblIcon.data(), m_pLblText.data(), m_pLblProgress.data()}) {
+    for (QLabel* label : {d->m_pLblIcon.data(), d->m_pLblText.data(), d->m_pLblProgress.data()}) {
         pLayout->addWidget(label, 0);
         pLayout->setAlignment(label, Qt::AlignCenter);
     }
@@ -184,19 +199,19 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
 {
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     const QString path = detail::IconPathForKind(static_cast<int>(icon));
-    VANTORIX_DEBUG_CHECK_REVISED(m_pLblIcon, L"this->m_pLblIcon 为空", return this);
-    detail::LoadIconIntoLabel(*m_pLblIcon, path);
+    VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblIcon, L"this->m_pLblIcon 为空", return this);
+    detail::LoadIconIntoLabel(*d->m_pLblIcon, path);
     // Shown even when the picture fails to load; hidden, it takes no room in the row.
-    m_pLblIcon->setVisible(!path.isEmpty());
-    detail::NoticeAccessibility::IconChanged(this, *m_pLblIcon, icon);
+    d->m_pLblIcon->setVisible(!path.isEmpty());
+    detail::NoticeAccessibility::IconChanged(this, *d->m_pLblIcon, icon);
     return this;
 }
 
 LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
-    VANTORIX_DEBUG_CHECK_REVISED(m_pLblText, L"this->m_pLblText 为空", return this);
-    detail::SetLabelText(*m_pLblText, QString::fromStdWString(message));
+    VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblText, L"this->m_pLblText 为空", return this);
+    detail::SetLabelText(*d->m_pLblText, QString::fromStdWString(message));
     ConfigGeometry();
     detail::NoticeAccessibility::MessageChanged(this);
     return this;
@@ -205,14 +220,14 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
 {
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
-    if (current == m_nCurrent && total == m_nTotal)
+    if (current == d->m_nCurrent && total == d->m_nTotal)
         return this;
     // Stored even if the label turns out to be missing, so a repeat stays a no-op.
-    m_nCurrent = current;
-    m_nTotal = total;
-    VANTORIX_DEBUG_CHECK_REVISED(m_pLblProgress, L"this->m_pLblProgress 为空", return this);
-    m_pLblProgress->setVisible(total > 0);
-    m_pLblProgress->update();
+    d->m_nCurrent = current;
+    d->m_nTotal = total;
+    VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblProgress, L"this->m_pLblProgress 为空", return this);
+    d->m_pLblProgress->setVisible(total > 0);
+    d->m_pLblProgress->update();
     detail::NoticeAccessibility::ProgressChanged(this, current, total);
     ConfigGeometry();
     return this;
@@ -226,11 +241,11 @@ bool LumoBulletin::eventFilter(QObject* watched, QEvent* event)
     // Until its QObject part is gone the pointer is set but the object is no
     // longer a QLabel, so neither test may convert the pointer to QLabel* then:
     // isNull() does not, and no paint event reaches a widget being destroyed.
-    VANTORIX_DEBUG_CHECK(!m_pLblProgress.isNull(), L"this->m_pLblProgress为空", return false);
-    if (event->type() != QEvent::Paint || watched != m_pLblProgress)
+    VANTORIX_DEBUG_CHECK(!d->m_pLblProgress.isNull(), L"this->m_pLblProgress为空", return false);
+    if (event->type() != QEvent::Paint || watched != d->m_pLblProgress)
         return QWidget::eventFilter(watched, event);
 
-    QLabel& label = *m_pLblProgress;
+    QLabel& label = *d->m_pLblProgress;
     const QRect area = label.rect();
     QRect bar(area.topLeft(), QSize(area.width(), kBarHeight));
     bar.translate((area.width() - bar.width()) / 2, (area.height() - kBarHeight) / 2);
@@ -240,7 +255,7 @@ bool LumoBulletin::eventFilter(QObject* watched, QEvent* event)
     painter.setRenderHint(kBarRenderHint, true);
     painter.fillPath(PillPath(bar, radius), QColor(245, 245, 245, 255));
 
-    const int fill = FillWidth(bar.width(), bar.height(), m_nCurrent, m_nTotal);
+    const int fill = FillWidth(bar.width(), bar.height(), d->m_nCurrent, d->m_nTotal);
     if (fill >= radius) {
         painter.setRenderHint(kBarRenderHint, true);
         painter.fillPath(PillPath(bar.adjusted(0, 0, fill - bar.width(), 0), radius),
@@ -314,7 +329,7 @@ void LumoBulletin::StartExit()
     connect(
         pExitAnimation, &QAbstractAnimation::finished, pExitAnimation,
         [this] {
-            if (!m_bClosed)
+            if (!d->m_bClosed)
                 close();
         },
         Qt::QueuedConnection);
@@ -331,7 +346,7 @@ void LumoBulletin::closeEvent(QCloseEvent* event)
         return;
     QWidget::closeEvent(event);
     // A fade that ends before the deletion runs must not close it a second time.
-    m_bClosed = true;
+    d->m_bClosed = true;
 }
 
 } // namespace vantorix

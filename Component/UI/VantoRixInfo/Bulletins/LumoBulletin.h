@@ -2,15 +2,14 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
-#include <QFont>
-#include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
-class QLabel;
-
 namespace vantorix {
+
+class LumoBulletinPrivate;
 
 /**
  * A transient notice shown at the top centre of a host widget: a white rounded
@@ -95,13 +94,7 @@ private:
     LumoBulletin* ConfigGeometry();
     void StartExit();
 
-    QPointer<QLabel> m_pLblIcon;
-    QPointer<QLabel> m_pLblText;
-    QPointer<QLabel> m_pLblProgress;
-    QFont m_font;
-    int m_nTotal = 0;
-    int m_nCurrent = 0;
-    bool m_bClosed = false;
+    const std::unique_ptr<LumoBulletinPrivate> d;
 };
 
 } // namespace vantorix
