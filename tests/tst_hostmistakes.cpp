@@ -37,10 +37,23 @@ using vantorix::MessageDialog;
 
 namespace {
 
-// Only a failing case waits this long; a passing one goes on as soon as it can.
-constexpr int kSettleMs = 300000;
 // A modal run still up after this long has hung; the fallback ends it.
 constexpr int kModalFallbackMs = 60000;
+// Widgets that end on their own (fades, deferred deletions) have hung when none of
+// them has ended for this long.
+constexpr int kStallMs = 60000;
+
+/// Waits for each ending until @p left (what is still to end) reaches 0 or below,
+/// for as long as it keeps falling: the fallback counts from the latest ending,
+/// so it does not grow with the number of widgets.
+bool endsAll(const std::function<int()>& left)
+{
+    for (int last = left(); last > 0; last = left()) {
+        if (!QTest::qWaitFor([&] { return left() < last; }, kStallMs))
+            return false;
+    }
+    return true;
+}
 
 /// @p full, or @p underMemcheck when tools/run-tests runs the program under valgrind
 /// (VANTORIX_UNDER_MEMCHECK set): there a volume case still goes every way it goes
@@ -341,7 +354,8 @@ void HostMistakesTest::tenThousandBalloonsEndInEveryWay()
             break;
         }
     }
-    QTRY_COMPARE_WITH_TIMEOUT(widgetChildren(root), 1 + kBalloons / 4, kSettleMs);
+    QVERIFY(endsAll([&] { return widgetChildren(root) - (1 + kBalloons / 4); }));
+    QCOMPARE(widgetChildren(root), 1 + kBalloons / 4);
     for (int i = 0; i < kBalloons; ++i) {
         if (i % 4 == 3) {
             QCOMPARE(CustomBallon::Get(keys[i]), balloons[i].data());
@@ -457,7 +471,8 @@ void HostMistakesTest::twoThousandBulletinsCloseOnceEach()
     }
     QCOMPARE(bulletinsIn(m_parent), kBulletins);
 
-    QTRY_COMPARE_WITH_TIMEOUT(bulletinsIn(m_parent), 0, kSettleMs);
+    QVERIFY(endsAll([&] { return bulletinsIn(m_parent); }));
+    QCOMPARE(bulletinsIn(m_parent), 0);
     QTRY_COMPARE(watch.alive(), 0);
     for (int i = 0; i < kBulletins; ++i)
         QCOMPARE(watch.closes[i], 1);
@@ -485,17 +500,17 @@ void HostMistakesTest::bulletinDelayExtremes()
 
     if (msec < 0) {
         // Taken as 0: gone after its fade, without Qt's negative-timer warning.
-        QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[0].isNull(), kSettleMs);
+        QVERIFY(endsAll([&] { return watch.bulletins[0] ? 1 : 0; }));
     } else {
         // A bulletin with no delay shown after it closes first; this one stays.
         LumoBulletin::SingleShot(L"no delay", LumoBulletin::Info, 0, m_parent);
         watch.watch(newestBulletin(m_parent), &scope);
-        QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[1].isNull(), kSettleMs);
+        QVERIFY(endsAll([&] { return watch.bulletins[1] ? 1 : 0; }));
         QVERIFY(watch.bulletins[0]);
         QVERIFY(watch.bulletins[0]->isVisible());
         QCOMPARE(watch.closes[0], 0);
         watch.bulletins[0]->CloseLater(0);
-        QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[0].isNull(), kSettleMs);
+        QVERIFY(endsAll([&] { return watch.bulletins[0] ? 1 : 0; }));
     }
     for (int closes : watch.closes)
         QCOMPARE(closes, 1);
@@ -512,7 +527,8 @@ void HostMistakesTest::bulletinCloseLaterExtremes()
         watch.bulletins.back()->CloseLater(msec);
     }
     // INT_MIN and -1 are taken as 0; the INT_MAX one stays until closed by hand.
-    QTRY_COMPARE_WITH_TIMEOUT(watch.alive(), 1, kSettleMs);
+    QVERIFY(endsAll([&] { return watch.alive() - 1; }));
+    QCOMPARE(watch.alive(), 1);
     QVERIFY(watch.bulletins[2]);
     QVERIFY(watch.bulletins[2]->close());
     QTRY_COMPARE(watch.alive(), 0);
@@ -690,7 +706,7 @@ void HostMistakesTest::willCloseHandlerMisbehaves()
             bulletin->CloseLater(0);
     });
 
-    QTRY_VERIFY_WITH_TIMEOUT(watch.bulletins[0].isNull(), kSettleMs);
+    QVERIFY(endsAll([&] { return watch.bulletins[0] ? 1 : 0; }));
     bool pendingTimersRan = false;
     QTimer::singleShot(600, &scope, [&] { pendingTimersRan = true; });
     QTRY_VERIFY(pendingTimersRan);

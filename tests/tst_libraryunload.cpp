@@ -7,6 +7,7 @@
 //    own statics are gone (own process).
 // VANTORIXINFO_LIBRARY is the path of the built library.
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include <cstdio>
@@ -122,6 +124,22 @@ QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget
         }
     }
     return made;
+}
+
+/// How long the longest fade still running in @p made has left, or -1 without one.
+int fadeLeftMs(const QList<QPointer<QWidget>>& made)
+{
+    int left = -1;
+    for (const QPointer<QWidget>& w : made) {
+        QGraphicsEffect* effect = w ? w->graphicsEffect() : nullptr;
+        if (!effect || !effect->inherits("QGraphicsOpacityEffect"))
+            continue;
+        for (QAbstractAnimation* a : effect->findChildren<QAbstractAnimation*>()) {
+            if (a->state() == QAbstractAnimation::Running)
+                left = qMax(left, a->totalDuration() - a->currentTime());
+        }
+    }
+    return left;
 }
 
 // --- the application destroyed first (run as a child process) --------------------
@@ -271,10 +289,23 @@ void LibraryUnloadTest::widgetsDoNotOutliveTheLibrary()
                                  QStringLiteral("vantorix::LumoMessageDialog"),
                                  QStringLiteral("vantorix::MessageDialog")}));
 
+    const int fadeLeft = fadeLeftMs(made);
+    QVERIFY(fadeLeft > 0);
+
     QVERIFY2(library.unload(), qPrintable(library.errorString()));
     QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
     for (const QPointer<QWidget>& w : made)
         QVERIFY(w.isNull());
+    // A fade left behind would tick on the animation timer to its end and then close
+    // its bulletin from a queued call. A twin of the host's own, given the time that
+    // fade had left, runs on the same timer and ends no earlier.
+    QVariantAnimation twin;
+    twin.setStartValue(0.0);
+    twin.setEndValue(1.0);
+    twin.setDuration(fadeLeft);
+    bool twinEnded = false;
+    connect(&twin, &QAbstractAnimation::finished, &twin, [&twinEnded] { twinEnded = true; });
+    twin.start();
 
     // The host goes on: events for the window and the anchor, timers, a repaint, a
     // pass of deferred deletions. A widget left behind would get one of them here.
@@ -282,8 +313,10 @@ void LibraryUnloadTest::widgetsDoNotOutliveTheLibrary()
     host.resize(500, 350);
     host.repaint();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Runs the loop past the end of the bulletin's fade and timer.
-    QTest::qWait(700);
+    QVERIFY(QTest::qWaitFor([&twinEnded] { return twinEnded; }));
+    // The queued close, and the deletion it would schedule.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     host.hide();
     host.show();
     QCoreApplication::processEvents();

@@ -1,12 +1,10 @@
 #include "BallonRegistry_p.h"
 
+#include <VantoRixInfo/Internal/LibraryLifetime_p.h>
+
 namespace vantorix::detail {
 
 namespace {
-
-// Zero-initialised before any code of the process runs, so it can be read at any
-// time, even after the registry itself has been destroyed.
-bool s_bRegistryTornDown = false;
 
 struct RegistryHolder
 {
@@ -15,8 +13,8 @@ struct RegistryHolder
     // belong to their roots); they merely find no registry any more.
     ~RegistryHolder()
     {
+        BeginTeardown();
         map.clear();
-        s_bRegistryTornDown = true;
     }
 };
 
@@ -24,7 +22,9 @@ struct RegistryHolder
 
 BallonMap* BallonRegistry()
 {
-    if (s_bRegistryTornDown)
+    // The library's teardown state outlives the holder, so this stays safe to ask
+    // once the holder is gone.
+    if (LibraryTornDown())
         return nullptr;
     // Function-local: built on first use, whichever static initialiser comes first.
     static RegistryHolder s_mpBallons;

@@ -5,13 +5,14 @@
 #include <QDialog>
 #include <QPointer>
 
-class QHBoxLayout;
+#include <memory>
+
 class QMargins;
 class QPushButton;
 
 namespace vantorix {
 
-class TitleBar;
+class BaseDialogPrivate;
 
 /// Frameless dialog shell: a title bar on top, a central area for one widget and a
 /// row of bottom buttons, filled by the host or by a subclass.
@@ -59,9 +60,7 @@ private:
     /// True when @p widget is this dialog or one of its ancestors.
     bool ContainsDialog(const QWidget* widget) const;
 
-    QPointer<TitleBar> m_pTitleBar;
-    QPointer<QHBoxLayout> m_pHCentralLayout;
-    QPointer<QHBoxLayout> m_pHBottomButtonsLayout;
+    const std::unique_ptr<BaseDialogPrivate> d;
 };
 
 } // namespace vantorix

@@ -14,17 +14,77 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <iterator>
+#include <vector>
+
 namespace vantorix {
+
+namespace {
 
 // Cleared by Qt when the dialog dies (with its parent, or by a replacement's
 // deleteLater), so a later Show builds a fresh one instead of using a dead one.
 // Also safe once the library's statics are torn down.
-namespace {
 detail::StaticPointer<MessageDialog> s_pInstance;
+
+// One row per button, in the order of the mask's bits: the visibility checks and
+// the first focus go through it in this order, the bottom row shows it reversed.
+struct ButtonSpec
+{
+    MessageDialog::MessageDialogButton flag;
+    const wchar_t* caption;
+    const char* objectName;
+    const char* styleSheet;
+    const wchar_t* madeCheck;
+    const wchar_t* missingCheck;
+};
+
+const ButtonSpec kButtons[] = {
+    {MessageDialog::BtnOk, L"确定", "OkButton",
+     "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255)"
+     ";" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
+     "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}"
+     "QPushButton:hover{background-color:rgba(45,175,205,255);}"
+     "QPushButton:disabled{background-color:rgba(176, 178, 185, 255);"
+     "color:rgba(120, 122, 131, 255);border:1px solid rgba(176, 178, 185, 255);}",
+     L"btnOk为空", L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
+    {MessageDialog::BtnCancel, L"取消", "CancelButton",
+     "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(82, 145, 221, "
+     "255);" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
+     "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}",
+     L"btnCancel为空", L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
+};
+
 } // namespace
+
+class MessageDialogPrivate
+{
+public:
+    struct Button
+    {
+        const ButtonSpec* spec;
+        QPointer<QPushButton> button;
+    };
+
+    /// The entry made for @p flag, or null (never made).
+    const Button* Find(MessageDialog::MessageDialogButton flag) const
+    {
+        for (const Button& entry : m_mpButtons) {
+            if (entry.spec->flag == flag)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+    QPointer<QLabel> m_pLblMessage;
+    // The buttons made, in the table's order; guarded, since a host may delete one.
+    std::vector<Button> m_mpButtons;
+    MessageDialog::MessageDialogResult m_eResult = MessageDialog::ResultNotSet;
+    bool m_bShowing = false;
+};
 
 MessageDialog::MessageDialog(QWidget* parent, Qt::WindowFlags f)
     : BaseDialog(parent, f)
+    , d(std::make_unique<MessageDialogPrivate>())
 {
     // Off the GUI thread the base has reported the call and built nothing.
     if (detail::OnGuiThread())
@@ -43,51 +103,39 @@ void MessageDialog::Init()
 
     // Children are owned by the dialog from the start; the layouts below keep
     // them there.
-    m_pLblMessage = new QLabel(this);
-    VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
-    detail::ApplyTextFont(*m_pLblMessage);
-    m_pLblMessage->setAlignment(Qt::AlignCenter);
-    m_pLblMessage->setStyleSheet(QStringLiteral("QLabel{margin:8px;color:rgba(40,40,51,255);}"));
-    SetCentralWidget(m_pLblMessage);
+    d->m_pLblMessage = new QLabel(this);
+    VANTORIX_DEBUG_CHECK(d->m_pLblMessage, L"this->m_pLblMessage为空", return );
+    detail::ApplyTextFont(*d->m_pLblMessage);
+    d->m_pLblMessage->setAlignment(Qt::AlignCenter);
+    d->m_pLblMessage->setStyleSheet(QStringLiteral("QLabel{margin:8px;color:rgba(40,40,51,255);}"));
+    SetCentralWidget(d->m_pLblMessage);
     detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind, nullptr,
-                                        m_pLblMessage);
+                                        d->m_pLblMessage);
 
     AddBottomStretch(0);
 
-    auto* btnCancel = new QPushButton(QString::fromWCharArray(L"取消"), this);
-    VANTORIX_DEBUG_CHECK(btnCancel, L"btnCancel为空", return );
-    btnCancel->setObjectName(QStringLiteral("CancelButton"));
-    btnCancel->setCursor(Qt::PointingHandCursor);
-    btnCancel->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(82, 145, 221, "
-        "255);" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
-        "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}"));
-    // Cancel accepts too: only the stored result tells the two buttons apart.
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        m_eResult = ResultCancel;
-        accept();
-    });
-    AddBottomButton(btnCancel);
-    m_mpButtons[BtnCancel] = btnCancel;
-
-    auto* btnOk = new QPushButton(QString::fromWCharArray(L"确定"), this);
-    VANTORIX_DEBUG_CHECK(btnOk, L"btnOk为空", return );
-    btnOk->setObjectName(QStringLiteral("OkButton"));
-    btnOk->setCursor(Qt::PointingHandCursor);
-    btnOk->setStyleSheet(QStringLiteral(
-        "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255)"
-        ";" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
-        "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}"
-        "QPushButton:hover{background-color:rgba(45,175,205,255);}"
-        "QPushButton:disabled{background-color:rgba(176, 178, 185, 255);"
-        "color:rgba(120, 122, 131, 255);border:1px solid rgba(176, 178, 185, 255);}"));
-    connect(btnOk, &QPushButton::clicked, this, &MessageDialog::OnOk);
-    AddBottomButton(btnOk);
-    m_mpButtons[BtnOk] = btnOk;
+    for (auto spec = std::rbegin(kButtons); spec != std::rend(kButtons); ++spec) {
+        auto* button = new QPushButton(QString::fromWCharArray(spec->caption), this);
+        VANTORIX_DEBUG_CHECK(button, spec->madeCheck, return );
+        button->setObjectName(QLatin1String(spec->objectName));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QString::fromUtf8(spec->styleSheet));
+        if (spec->flag == BtnOk) {
+            connect(button, &QPushButton::clicked, this, &MessageDialog::OnOk);
+        } else {
+            // Cancel accepts too: only the stored result tells the two buttons apart.
+            connect(button, &QPushButton::clicked, this, [this] {
+                d->m_eResult = ResultCancel;
+                accept();
+            });
+        }
+        AddBottomButton(button);
+        d->m_mpButtons.insert(d->m_mpButtons.begin(), {&*spec, button});
+    }
 
     auto* focusMark = new detail::FocusMark(this);
-    focusMark->Watch(btnCancel);
-    focusMark->Watch(btnOk);
+    for (auto entry = d->m_mpButtons.rbegin(); entry != d->m_mpButtons.rend(); ++entry)
+        focusMark->Watch(entry->button);
 }
 
 MessageDialog* MessageDialog::GetInstance(QWidget* parent)
@@ -119,9 +167,9 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
         return ResultNotSet;
     // Asked again while it still runs, for instance from its finished(): Qt would
     // refuse the second exec(), and the reset below would lose the first answer.
-    VANTORIX_DEBUG_CHECK(!dialog->m_bShowing, L"dialog正在显示", return ResultNotSet);
+    VANTORIX_DEBUG_CHECK(!dialog->d->m_bShowing, L"dialog正在显示", return ResultNotSet);
 
-    dialog->m_eResult = ResultNotSet;
+    dialog->d->m_eResult = ResultNotSet;
     dialog->setWindowIcon(QIcon());
     dialog->setWindowTitle(title);
     dialog->SetMessage(text);
@@ -129,13 +177,14 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     // A message larger than the screen scrolls; the buttons stay in view.
     MessageDialog* const fitted = dialog;
     detail::FitToContent(*fitted, QSize(), [fitted] {
-        return fitted->m_pLblMessage && detail::MessageScrollArea::Wrap(*fitted->m_pLblMessage);
+        return fitted->d->m_pLblMessage
+               && detail::MessageScrollArea::Wrap(*fitted->d->m_pLblMessage);
     });
     // As a message box does with its default button: every Show starts on the
     // same button, the accented OK (Cancel when alone), so Enter always answers
     // alike, whatever was focused in an earlier Show.
-    for (const MessageDialogButton flag : {BtnOk, BtnCancel}) {
-        QPushButton* primary = dialog->m_mpButtons.value(flag);
+    for (const MessageDialogPrivate::Button& entry : dialog->d->m_mpButtons) {
+        QPushButton* primary = entry.button;
         if (primary && !primary->isHidden()) {
             primary->setDefault(true);
             primary->setFocus(Qt::OtherFocusReason);
@@ -143,15 +192,15 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
         }
     }
     dialog->setModal(true);
-    dialog->m_bShowing = true;
+    dialog->d->m_bShowing = true;
     dialog->exec();
     if (!dialog)
         return ResultNotSet;
-    dialog->m_bShowing = false;
+    dialog->d->m_bShowing = false;
     // An event loop told to quit ends exec() but leaves the dialog up and modal.
     if (dialog->isVisible())
         dialog->hide();
-    return dialog->m_eResult;
+    return dialog->d->m_eResult;
 }
 
 void MessageDialog::SetCentralWidget(QWidget* widget)
@@ -166,55 +215,48 @@ void MessageDialog::AddBottomButton(QPushButton* button)
 
 void MessageDialog::OnOk()
 {
-    m_eResult = ResultOk;
+    d->m_eResult = ResultOk;
     accept();
 }
 
 void MessageDialog::SetMessage(QString text)
 {
-    VANTORIX_DEBUG_CHECK(m_pLblMessage, L"this->m_pLblMessage为空", return );
-    detail::SetLabelText(*m_pLblMessage, text);
+    VANTORIX_DEBUG_CHECK(d->m_pLblMessage, L"this->m_pLblMessage为空", return );
+    detail::SetLabelText(*d->m_pLblMessage, text);
     detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void MessageDialog::SetButtons(int buttons)
 {
     if (buttons == NoButton) {
-        for (const QPointer<QPushButton>& entry : qAsConst(m_mpButtons)) {
-            QPushButton* item = entry;
+        for (const MessageDialogPrivate::Button& entry : d->m_mpButtons) {
+            QPushButton* item = entry.button;
             VANTORIX_DEBUG_CHECK(item, L"item为空", continue);
             item->setVisible(false);
         }
         return;
     }
 
-    const auto ok = m_mpButtons.constFind(BtnOk);
-    if (ok != m_mpButtons.cend()) {
-        VANTORIX_DEBUG_CHECK(ok.value(), L"this->m_mpButtons[MessageDialogButton::BtnOk]为空",
-                             return );
-        ok.value()->setVisible((buttons & BtnOk) != 0);
-    }
-    const auto cancel = m_mpButtons.constFind(BtnCancel);
-    if (cancel != m_mpButtons.cend()) {
-        VANTORIX_DEBUG_CHECK(cancel.value(),
-                             L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空", return );
-        cancel.value()->setVisible((buttons & BtnCancel) != 0);
+    for (const MessageDialogPrivate::Button& entry : d->m_mpButtons) {
+        VANTORIX_DEBUG_CHECK(entry.button, entry.spec->missingCheck, return );
+        entry.button->setVisible((buttons & entry.spec->flag) != 0);
     }
 }
 
 QPushButton* MessageDialog::GetButton(MessageDialogButton button) const
 {
-    return m_mpButtons.value(button);
+    const MessageDialogPrivate::Button* entry = d->Find(button);
+    return entry ? entry->button.data() : nullptr;
 }
 
 void MessageDialog::SetDialogResult(MessageDialogResult result)
 {
-    m_eResult = result;
+    d->m_eResult = result;
 }
 
 MessageDialog::MessageDialogResult MessageDialog::GetDialogResult() const
 {
-    return m_eResult;
+    return d->m_eResult;
 }
 
 } // namespace vantorix

@@ -3,14 +3,16 @@
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
-#include <QMap>
 #include <QPointer>
 #include <QString>
 
-class QLabel;
+#include <memory>
+
 class QPushButton;
 
 namespace vantorix {
+
+class MessageDialogPrivate;
 
 /// Simple modal question with a centred message and the buttons "取消" and "确定".
 ///
@@ -71,13 +73,12 @@ protected:
     MessageDialogResult GetDialogResult() const;
 
 private:
+    friend class MessageDialogPrivate;
+
     static MessageDialog* GetInstance(QWidget* parent);
     void Init();
 
-    QPointer<QLabel> m_pLblMessage;
-    QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
-    MessageDialogResult m_eResult = ResultNotSet;
-    bool m_bShowing = false;
+    const std::unique_ptr<MessageDialogPrivate> d;
 };
 
 } // namespace vantorix

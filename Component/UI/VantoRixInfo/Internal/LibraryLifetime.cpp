@@ -13,7 +13,8 @@ namespace vantorix::detail {
 
 namespace {
 
-// Zero-initialised before any code runs, so both can be read at any time.
+// Constant-initialised before any code runs and never destroyed, so both can be
+// read at any time.
 bool s_bTornDown = false;
 bool s_bPostRoutineAdded = false;
 
@@ -46,7 +47,7 @@ struct KeptWidgets
 
 KeptWidgets* Kept()
 {
-    if (s_bTornDown)
+    if (LibraryTornDown())
         return nullptr;
     static KeptWidgets s_kept;
     return &s_kept;
@@ -63,11 +64,13 @@ void DestroyAtApplicationEnd()
 
 KeptWidgets::~KeptWidgets()
 {
+    // First: the widgets' own destructors then find every static already empty
+    // (this set included), whichever of them is destroyed after this one.
+    BeginTeardown();
     if (s_bPostRoutineAdded)
         qRemovePostRoutine(&DestroyAtApplicationEnd);
     s_bPostRoutineAdded = false;
     DestroyKeptWidgets(widgets);
-    s_bTornDown = true;
 }
 
 } // namespace
@@ -88,6 +91,16 @@ void ForgetAtDestruction(QWidget* widget)
 {
     if (KeptWidgets* kept = Kept())
         kept->widgets.erase(widget);
+}
+
+bool LibraryTornDown()
+{
+    return s_bTornDown;
+}
+
+void BeginTeardown()
+{
+    s_bTornDown = true;
 }
 
 } // namespace vantorix::detail
