@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <VantoRixElementUI/TitleBar.h>
+#include <VantoRixElementUI/WindowDragger.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -42,6 +43,7 @@ private slots:
     void doubleClickDoesNotMaximiseWhenMaxBoxHidden();
     void dragMovesWindowByMouseTravel();
     void dragDoesNotMoveMaximisedWindow();
+    void attachedHandleDragsItsWindow();
 
 private:
     QToolButton* box(const char* name) const
@@ -253,6 +255,46 @@ void TitleBarTest::dragDoesNotMoveMaximisedWindow()
               Qt::NoButton);
     QCOMPARE(m_host->pos(), start);
     QVERIFY(m_host->isMaximized());
+}
+
+// Any widget can be a handle: a press on it, or on a child that leaves the press
+// alone, moves the handle's window; the press itself stays the handle's to accept.
+void TitleBarTest::attachedHandleDragsItsWindow()
+{
+    QCOMPARE(vantorix::WindowDragger::Attach(nullptr), nullptr);
+    auto* handle = new EventCounting<QWidget>(m_host.get());
+    handle->setGeometry(0, 40, 120, 30);
+    auto* label = new QLabel(QStringLiteral("grip"), handle);
+    vantorix::WindowDragger* dragger = vantorix::WindowDragger::Attach(handle);
+    QVERIFY(dragger);
+    QCOMPARE(dragger->parent(), handle);
+    QCOMPARE(vantorix::WindowDragger::Attach(handle), dragger);
+    showHost();
+
+    const QPoint start = m_host->pos();
+    const QPoint press = label->mapToGlobal(QPoint(2, 2));
+    QTest::mousePress(m_host->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      m_host->mapFromGlobal(press));
+    QVERIFY(dragger->IsDragging());
+    QCOMPARE(handle->received(QEvent::MouseButtonPress), 1);
+    QTest::mouseMove(m_host->windowHandle(), m_host->mapFromGlobal(press + QPoint(25, 10)));
+    QTRY_COMPARE(m_host->pos(), start + QPoint(25, 10));
+    // The drag's moves are the dragger's; the handle never sees them.
+    QCOMPARE(handle->received(QEvent::MouseMove), 0);
+    const QPoint dropped = m_host->pos();
+    QTest::mouseRelease(m_host->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        m_host->mapFromGlobal(press + QPoint(25, 10)));
+    QVERIFY(!dragger->IsDragging());
+    QTest::mouseMove(m_host->windowHandle(), m_host->mapFromGlobal(press + QPoint(90, 90)));
+    QCOMPARE(m_host->pos(), dropped);
+
+    // Cancel() forgets an armed drag: the next move leaves the window alone.
+    sendMouse(handle, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(dragger->IsDragging());
+    dragger->Cancel();
+    sendMouse(handle, QEvent::MouseMove, press + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(m_host->pos(), dropped);
+    QVERIFY(!dragger->IsDragging());
 }
 
 QTEST_MAIN(TitleBarTest)

@@ -1,12 +1,14 @@
 #include "TitleBar.h"
 
 #include "WidgetLook_p.h"
+#include "WindowDragger.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 
@@ -19,8 +21,18 @@ constexpr QSize kBoxSize(28, 24);
 
 } // namespace
 
+class TitleBarPrivate
+{
+public:
+    QPointer<QLabel> m_pLblTitle;
+    QPointer<QToolButton> m_pBtnMin;
+    QPointer<QToolButton> m_pBtnMax;
+    QPointer<QToolButton> m_pBtnClose;
+};
+
 TitleBar::TitleBar(QWidget* parent)
     : QFrame(parent)
+    , d(new TitleBarPrivate)
 {
     setFixedHeight(kBarHeight);
 
@@ -28,33 +40,37 @@ TitleBar::TitleBar(QWidget* parent)
     layout->setContentsMargins(8, 0, 4, 0);
     layout->setSpacing(2);
 
-    m_pLblTitle = new QLabel(this);
-    m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
-    detail::ApplyTextFont(*m_pLblTitle);
-    m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    d->m_pLblTitle = new QLabel(this);
+    d->m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
+    detail::ApplyTextFont(*d->m_pLblTitle);
+    d->m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A window title is plain text wherever the window system shows it; as rich text
     // a title could make the label read files.
-    m_pLblTitle->setTextFormat(Qt::PlainText);
+    d->m_pLblTitle->setTextFormat(Qt::PlainText);
     // A long title must not widen the window; it is cut at the boxes instead.
-    m_pLblTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(m_pLblTitle, 1);
+    d->m_pLblTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(d->m_pLblTitle, 1);
 
-    m_pBtnMin = MakeBox("TitleBarMinBox");
-    m_pBtnMin->setAccessibleName(QString::fromWCharArray(L"最小化"));
-    m_pBtnMin->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
-    layout->addWidget(m_pBtnMin);
-    m_pBtnMax = MakeBox("TitleBarMaxBox");
-    layout->addWidget(m_pBtnMax);
-    m_pBtnClose = MakeBox("TitleBarCloseBox");
-    m_pBtnClose->setAccessibleName(QString::fromWCharArray(L"关闭"));
-    m_pBtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
-    layout->addWidget(m_pBtnClose);
+    d->m_pBtnMin = MakeBox("TitleBarMinBox");
+    d->m_pBtnMin->setAccessibleName(QString::fromWCharArray(L"最小化"));
+    d->m_pBtnMin->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
+    layout->addWidget(d->m_pBtnMin);
+    d->m_pBtnMax = MakeBox("TitleBarMaxBox");
+    layout->addWidget(d->m_pBtnMax);
+    d->m_pBtnClose = MakeBox("TitleBarCloseBox");
+    d->m_pBtnClose->setAccessibleName(QString::fromWCharArray(L"关闭"));
+    d->m_pBtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    layout->addWidget(d->m_pBtnClose);
 
     // The buttons act on whatever window the bar sits in at the time of the click,
     // so a bar that is reparented keeps working.
-    connect(m_pBtnMin, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
-    connect(m_pBtnMax, &QToolButton::clicked, this, &TitleBar::ToggleMaximized);
-    connect(m_pBtnClose, &QToolButton::clicked, this, [this] { window()->close(); });
+    connect(d->m_pBtnMin, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
+    connect(d->m_pBtnMax, &QToolButton::clicked, this, &TitleBar::ToggleMaximized);
+    connect(d->m_pBtnClose, &QToolButton::clicked, this, [this] { window()->close(); });
+
+    // The window follows the pointer from the first move, with the pressed point
+    // kept under it.
+    WindowDragger::Attach(this);
 
     UpdateTitle();
     UpdateMaxBox();
@@ -78,20 +94,20 @@ QToolButton* TitleBar::MakeBox(const char* objectName)
 
 void TitleBar::SetMinBoxVisible(bool visible)
 {
-    if (m_pBtnMin)
-        m_pBtnMin->setVisible(visible);
+    if (d->m_pBtnMin)
+        d->m_pBtnMin->setVisible(visible);
 }
 
 void TitleBar::SetMaxBoxVisible(bool visible)
 {
-    if (m_pBtnMax)
-        m_pBtnMax->setVisible(visible);
+    if (d->m_pBtnMax)
+        d->m_pBtnMax->setVisible(visible);
 }
 
 void TitleBar::SetCloseBoxVisible(bool visible)
 {
-    if (m_pBtnClose)
-        m_pBtnClose->setVisible(visible);
+    if (d->m_pBtnClose)
+        d->m_pBtnClose->setVisible(visible);
 }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event)
@@ -117,18 +133,18 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event)
 
 void TitleBar::UpdateTitle()
 {
-    if (m_pLblTitle)
-        m_pLblTitle->setText(window()->windowTitle());
+    if (d->m_pLblTitle)
+        d->m_pLblTitle->setText(window()->windowTitle());
 }
 
 void TitleBar::UpdateMaxBox()
 {
-    if (!m_pBtnMax)
+    if (!d->m_pBtnMax)
         return;
     const bool maximized = window()->isMaximized();
-    m_pBtnMax->setIcon(style()->standardIcon(
+    d->m_pBtnMax->setIcon(style()->standardIcon(
         maximized ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
-    m_pBtnMax->setAccessibleName(QString::fromWCharArray(maximized ? L"还原" : L"最大化"));
+    d->m_pBtnMax->setAccessibleName(QString::fromWCharArray(maximized ? L"还原" : L"最大化"));
 }
 
 void TitleBar::KeepBoxesLastInTabChain()
@@ -137,15 +153,15 @@ void TitleBar::KeepBoxesLastInTabChain()
     // first; behind everything else they never take the focus a window gives its
     // first widget, and Tab still reaches them, as the window's own frame would be.
     QWidget* win = window();
-    if (!m_pBtnMin || !m_pBtnClose)
+    if (!d->m_pBtnMin || !d->m_pBtnClose)
         return;
     QList<QWidget*> after;
-    for (QWidget* w = m_pBtnClose->nextInFocusChain(); w && w != win && w != m_pBtnMin;
+    for (QWidget* w = d->m_pBtnClose->nextInFocusChain(); w && w != win && w != d->m_pBtnMin;
          w = w->nextInFocusChain()) {
         if (w->focusPolicy() != Qt::NoFocus)
             after << w;
     }
-    QWidget* anchor = m_pBtnMin->previousInFocusChain();
+    QWidget* anchor = d->m_pBtnMin->previousInFocusChain();
     if (after.isEmpty() || !anchor || anchor == win)
         return;
     // Qt links only focusable widgets, and cannot link behind the chain's last one;
@@ -174,9 +190,8 @@ void TitleBar::ToggleMaximized()
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
-    // The window follows the pointer from the first move, with the pressed point
-    // kept under it.
-    if (m_windowDragger.Press(this, event)) {
+    // The dragger has taken a left press; the bar owns it, so it goes no further.
+    if (event->button() == Qt::LeftButton) {
         event->accept();
         return;
     }
@@ -185,16 +200,13 @@ void TitleBar::mousePressEvent(QMouseEvent* event)
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_windowDragger.Move(event)) {
-        event->accept();
-        return;
-    }
+    // The moves of a drag never get here: the dragger takes them.
     QFrame::mouseMoveEvent(event);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_windowDragger.Release(event)) {
+    if (event->button() == Qt::LeftButton) {
         event->accept();
         return;
     }
@@ -207,10 +219,10 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
         QFrame::mouseDoubleClickEvent(event);
         return;
     }
-    m_windowDragger.Cancel();
+    // The dragger has already forgotten the press that began this click.
     event->accept();
     // A window whose maximise box is hidden does not offer maximising at all.
-    if (m_pBtnMax && !m_pBtnMax->isHidden())
+    if (d->m_pBtnMax && !d->m_pBtnMax->isHidden())
         ToggleMaximized();
 }
 

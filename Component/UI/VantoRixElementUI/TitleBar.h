@@ -1,15 +1,16 @@
 #pragma once
 
 #include <VantoRixElementUI/VantoRixElementUIExport.h>
-#include <VantoRixElementUI/WindowDragger.h>
 
 #include <QFrame>
-#include <QPointer>
 
-class QLabel;
+#include <memory>
+
 class QToolButton;
 
 namespace vantorix {
+
+class TitleBarPrivate;
 
 /// Title bar of the frameless dialogs.
 ///
@@ -51,11 +52,7 @@ private:
     void ToggleMaximized();
     void KeepBoxesLastInTabChain();
 
-    QPointer<QLabel> m_pLblTitle;
-    QPointer<QToolButton> m_pBtnMin;
-    QPointer<QToolButton> m_pBtnMax;
-    QPointer<QToolButton> m_pBtnClose;
-    WindowDragger m_windowDragger;
+    const std::unique_ptr<TitleBarPrivate> d;
 };
 
 } // namespace vantorix

@@ -2,53 +2,55 @@
 
 #include <VantoRixElementUI/VantoRixElementUIExport.h>
 
-#include <QPoint>
-#include <QPointer>
+#include <QObject>
 
-class QMouseEvent;
+#include <memory>
+
+class QEvent;
 class QWidget;
 
 namespace vantorix {
 
-/// Moves a frameless window with the pointer while the left button is held.
+class WindowDraggerPrivate;
+
+/// Moves a frameless window while the left button is held on a handle widget.
 ///
-/// A widget hands its mouse press, move and release events on (from its own
-/// handlers or an event filter). The window then follows the pointer so that the
-/// point that was pressed stays under it, from the first move on. On Wayland, where
-/// a client cannot place its own window, the first move hands the drag to the
-/// compositor's interactive move instead. Other buttons, and maximised or
+/// Attach() installs it as an event filter on the handle (a title bar, a card, the
+/// window itself); presses that reach the handle, including those its children
+/// leave alone, then move the handle's window. On Windows the press starts the
+/// system's own move loop, as a drag on a caption does. Elsewhere the window
+/// follows the pointer so that the pressed point stays under it, from the first
+/// move on; on Wayland, where a client cannot place its own window, that first
+/// move hands the drag to the compositor instead. Other buttons, and maximised or
 /// full-screen windows, are left alone.
-class VANTORIXELEMENTUI_EXPORT WindowDragger
+///
+/// The filter only watches presses, releases and double clicks, so the handle's
+/// own handlers still decide whether those are accepted; the moves of a running
+/// drag are taken (accepted, not passed on).
+class VANTORIXELEMENTUI_EXPORT WindowDragger : public QObject
 {
+    Q_OBJECT
 public:
-    WindowDragger() = default;
+    /// Makes @p handle drag its window and returns the dragger, a child of the
+    /// handle that lives as long as it does. Attaching a handle twice returns the
+    /// dragger it already has; a null handle returns null.
+    static WindowDragger* Attach(QWidget* handle);
 
-    /// A press on @p widget: arms a drag of its window when @p event is a left
-    /// button press. Returns true when armed.
-    bool Press(QWidget* widget, const QMouseEvent* event);
+    ~WindowDragger() override;
 
-    /// A move while a drag is armed: moves the window. Returns true when the event
-    /// belonged to the drag; a move without the left button held ends it.
-    bool Move(const QMouseEvent* event);
-
-    /// Ends the drag on the left button's release. Returns true when one ended.
-    bool Release(const QMouseEvent* event);
-
-    /// Forgets any drag, for instance on a double click.
+    /// Forgets any drag in progress.
     void Cancel();
 
     /// Whether a drag is armed or running.
     bool IsDragging() const;
 
-private:
-    enum class State { Idle, Armed, Following, SystemMove };
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QPointer<QWidget> m_pWindow;
-    // The pressed point in the window's own coordinates. Taken from the event, not
-    // from the window's position: Qt's idea of where a window is can be stale
-    // under an X11 window manager.
-    QPoint m_ptGrip;
-    State m_eState = State::Idle;
+private:
+    explicit WindowDragger(QWidget* handle);
+
+    const std::unique_ptr<WindowDraggerPrivate> d;
 };
 
 } // namespace vantorix

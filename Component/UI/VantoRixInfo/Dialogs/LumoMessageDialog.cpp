@@ -1,6 +1,7 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 
 #include <VantoRixElementUI/WidgetLook_p.h>
+#include <VantoRixElementUI/WindowDragger.h>
 #include <VantoRixInfo/Dialogs/DialogSizing_p.h>
 #include <VantoRixInfo/Dialogs/FocusMark_p.h>
 #include <VantoRixInfo/Dialogs/MessageScrollArea_p.h>
@@ -22,20 +23,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QStyle>
 #include <QStyleOption>
 #include <QtGlobal>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
 
 namespace vantorix {
 
@@ -63,66 +56,79 @@ const char kSingleButtonStyleSheet[]
 
 using Dlg = LumoMessageDialog;
 
-// The five buttons in the order they are built, which is also their order in the
-// row and in the focus chain.
+// The five buttons, in the order they are built, which is also their order in the
+// row and in the focus chain. A button set and a text map are applied in ascending
+// flag order instead (OK, Cancel, Yes, No, Skip: where a failed check stops), and
+// the first button of a run is picked by focusRank.
 struct ButtonSpec
 {
-    const wchar_t* missingMessage;
+    Dlg::MessageDialogButton flag;
     const char* objectName;
     const wchar_t* text;
-    Dlg::MessageDialogButton flag;
+    Dlg::MessageDialogResult result;
     int minimumWidth; // 0: none
     const char* styleSheet;
-    Dlg::MessageDialogResult result;
-};
-
-const ButtonSpec kButtonRow[] = {
-    {L"btnCancel为空", "ButtonCancel", L"取消", Dlg::BtnCancel, 0, kPlainStyleSheet,
-     Dlg::ResultCancel},
-    {L"btnJump为空", "ButtonJump", L"跳过", Dlg::BtnJump, 48, kAccentStyleSheet, Dlg::ResultJump},
-    {L"btnOk为空", "ButtonOk", L"确定", Dlg::BtnOk, 48, kAccentStyleSheet, Dlg::ResultOk},
-    {L"btnNo为空", "ButtonNo", L"否", Dlg::BtnNo, 48, kPlainStyleSheet, Dlg::ResultNo},
-    {L"btnYes为空", "ButtonYes", L"是", Dlg::BtnYes, 48, kAccentStyleSheet, Dlg::ResultYes},
-};
-
-// The order in which a button set and a text map are applied.
-struct ButtonEntry
-{
-    Dlg::MessageDialogButton flag;
+    int focusRank; // 0 takes the first focus before 1, and so on
+    const wchar_t* notBuiltMessage;
     const wchar_t* missingMessage;
 };
 
-const ButtonEntry kApplyOrder[] = {
-    {Dlg::BtnOk, L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
-    {Dlg::BtnCancel, L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
-    {Dlg::BtnYes, L"this->m_mpButtons[MessageDialogButton::BtnYes]为空"},
-    {Dlg::BtnNo, L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
-    {Dlg::BtnJump, L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
+const ButtonSpec kButtons[] = {
+    {Dlg::BtnCancel, "ButtonCancel", L"取消", Dlg::ResultCancel, 0, kPlainStyleSheet, 4,
+     L"btnCancel为空", L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
+    {Dlg::BtnJump, "ButtonJump", L"跳过", Dlg::ResultJump, 48, kAccentStyleSheet, 2, L"btnJump为空",
+     L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
+    {Dlg::BtnOk, "ButtonOk", L"确定", Dlg::ResultOk, 48, kAccentStyleSheet, 0, L"btnOk为空",
+     L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
+    {Dlg::BtnNo, "ButtonNo", L"否", Dlg::ResultNo, 48, kPlainStyleSheet, 3, L"btnNo为空",
+     L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
+    {Dlg::BtnYes, "ButtonYes", L"是", Dlg::ResultYes, 48, kAccentStyleSheet, 1, L"btnYes为空",
+     L"this->m_mpButtons[MessageDialogButton::BtnYes]为空"},
 };
+
+const ButtonSpec* SpecOfFlag(int flag)
+{
+    for (const ButtonSpec& spec : kButtons) {
+        if (spec.flag == flag)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// The rows in ascending flag order.
+template <typename Fn> void ForEachByFlag(Fn&& fn)
+{
+    for (int flag = Dlg::BtnOk; flag <= Dlg::BtnJump; flag <<= 1) {
+        if (const ButtonSpec* spec = SpecOfFlag(flag))
+            fn(*spec);
+    }
+}
 
 // As a message box does with its default button: every Show starts on the same
 // button, the accented one of the run (OK, else Yes, else Skip; No, else Cancel when
 // none is shown), so Enter always answers alike, whatever was focused before.
 void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButton>>& buttons)
 {
-    for (const Dlg::MessageDialogButton flag :
-         {Dlg::BtnOk, Dlg::BtnYes, Dlg::BtnJump, Dlg::BtnNo, Dlg::BtnCancel}) {
-        QPushButton* primary = buttons.value(flag);
-        if (primary && !primary->isHidden()) {
-            primary->setDefault(true);
-            primary->setFocus(Qt::OtherFocusReason);
-            return;
+    const int count = int(sizeof(kButtons) / sizeof(kButtons[0]));
+    for (int rank = 0; rank < count; ++rank) {
+        for (const ButtonSpec& spec : kButtons) {
+            if (spec.focusRank != rank)
+                continue;
+            QPushButton* primary = buttons.value(spec.flag);
+            if (primary && !primary->isHidden()) {
+                primary->setDefault(true);
+                primary->setFocus(Qt::OtherFocusReason);
+                return;
+            }
         }
     }
 }
 
+// A mask equal to one flag; a mask with more bits (say BtnOk | 32) is not, even
+// when it shows a single button.
 bool IsSingleButton(int buttons)
 {
-    for (const ButtonEntry& entry : kApplyOrder) {
-        if (buttons == entry.flag)
-            return true;
-    }
-    return false;
+    return SpecOfFlag(buttons) != nullptr;
 }
 
 } // namespace
@@ -135,10 +141,26 @@ detail::StaticPointer<LumoMessageDialog> s_pInstance;
 detail::StaticPointer<QWidget> s_pDefaultParent;
 } // namespace
 
+class LumoMessageDialogPrivate
+{
+public:
+    QPointer<QLabel> m_pLblMessageIcon;
+    QPointer<QLabel> m_pLblMessageText;
+    QMap<LumoMessageDialog::MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
+    LumoMessageDialog::MessageDialogResult m_eResult = LumoMessageDialog::ResultNotSet;
+    // A Show runs its nested event loop; a second one then is refused.
+    bool m_bShowing = false;
+    // The size the host fixed; 0 leaves a dimension to the layout.
+    QSize m_szFixed {0, 0};
+};
+
 LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     : QDialog(parent, f)
+    , d(new LumoMessageDialogPrivate)
 {
     Init();
+    // A press anywhere that reaches the dialog moves it (the buttons keep theirs).
+    WindowDragger::Attach(this);
 }
 
 LumoMessageDialog::~LumoMessageDialog()
@@ -169,6 +191,8 @@ void LumoMessageDialog::Init()
     pMainWidget->installEventFilter(this);
     pMainLayout->addWidget(pMainWidget, 0, Qt::Alignment());
     pMainWidget->setAttribute(Qt::WA_TranslucentBackground, true);
+    // Never seen (the paint filter below draws the card and stops the fill), but
+    // kept: hosts that read the card's palette or fill flag find what they expect.
     QPalette cardPalette = palette();
     cardPalette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
     pMainWidget->setPalette(cardPalette);
@@ -195,25 +219,25 @@ void LumoMessageDialog::Init()
     pMessageLayout->setSpacing(4);
     pContentLayout->addLayout(pMessageLayout, 0);
 
-    m_pLblMessageIcon = new QLabel(pMainWidget);
-    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
-    m_pLblMessageIcon->setFixedSize(16, 16);
-    m_pLblMessageIcon->setScaledContents(true);
-    m_pLblMessageIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    pMessageLayout->addWidget(m_pLblMessageIcon, 0);
-    pMessageLayout->setAlignment(m_pLblMessageIcon, Qt::AlignLeft | Qt::AlignTop);
+    d->m_pLblMessageIcon = new QLabel(pMainWidget);
+    VANTORIX_DEBUG_CHECK(d->m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
+    d->m_pLblMessageIcon->setFixedSize(16, 16);
+    d->m_pLblMessageIcon->setScaledContents(true);
+    d->m_pLblMessageIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    pMessageLayout->addWidget(d->m_pLblMessageIcon, 0);
+    pMessageLayout->setAlignment(d->m_pLblMessageIcon, Qt::AlignLeft | Qt::AlignTop);
 
-    m_pLblMessageText = new QLabel(pMainWidget);
-    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    detail::ApplyTextFont(*m_pLblMessageText);
-    m_pLblMessageText->setWordWrap(true);
-    m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
-    pMessageLayout->addWidget(m_pLblMessageText, 0);
-    pMessageLayout->setAlignment(m_pLblMessageText, Qt::AlignTop);
+    d->m_pLblMessageText = new QLabel(pMainWidget);
+    VANTORIX_DEBUG_CHECK(d->m_pLblMessageText, L"this->m_pLblMessageText为空", return );
+    detail::ApplyTextFont(*d->m_pLblMessageText);
+    d->m_pLblMessageText->setWordWrap(true);
+    d->m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    d->m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    d->m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
+    pMessageLayout->addWidget(d->m_pLblMessageText, 0);
+    pMessageLayout->setAlignment(d->m_pLblMessageText, Qt::AlignTop);
     detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind,
-                                        m_pLblMessageIcon, m_pLblMessageText);
+                                        d->m_pLblMessageIcon, d->m_pLblMessageText);
 
     auto* pButtonsLayout = new QHBoxLayout;
     VANTORIX_DEBUG_CHECK(pButtonsLayout, L"pButtonsLayout为空", return );
@@ -224,10 +248,10 @@ void LumoMessageDialog::Init()
     pContentLayout->addLayout(pButtonsLayout, 0);
 
     const QCursor handCursor(Qt::PointingHandCursor);
-    for (const ButtonSpec& entry : kButtonRow) {
+    for (const ButtonSpec& entry : kButtons) {
         // Parentless until the layout adopts it into the card, right below.
         auto* button = new QPushButton(QString::fromStdWString(entry.text));
-        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return );
+        VANTORIX_DEBUG_CHECK(button, entry.notBuiltMessage, return );
         button->setObjectName(QLatin1String(entry.objectName));
         button->setFixedHeight(24);
         if (entry.minimumWidth > 0)
@@ -235,10 +259,10 @@ void LumoMessageDialog::Init()
         button->setCursor(handCursor);
         const MessageDialogResult result = entry.result;
         connect(button, &QAbstractButton::clicked, this, [this, result] {
-            m_eResult = result;
+            d->m_eResult = result;
             accept();
         });
-        m_mpButtons[entry.flag] = button;
+        d->m_mpButtons[entry.flag] = button;
         pButtonsLayout->addWidget(button, 0, Qt::Alignment());
         // Only now: re-parenting a widget that already has a sheet makes Qt drop
         // and parse that sheet again, so setting it first would parse it twice.
@@ -246,7 +270,7 @@ void LumoMessageDialog::Init()
     }
 
     auto* focusMark = new detail::FocusMark(pMainWidget);
-    for (const QPointer<QPushButton>& button : qAsConst(m_mpButtons))
+    for (const QPointer<QPushButton>& button : qAsConst(d->m_mpButtons))
         focusMark->Watch(button);
 }
 
@@ -303,40 +327,40 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     VANTORIX_GUI_THREAD_CHECK(return ResultNotSet);
     // Asked again while it still runs, for instance from its finished(): Qt would
     // refuse the second exec(), and the reset below would lose the first answer.
-    VANTORIX_DEBUG_CHECK(!m_bShowing, L"dialog正在显示", return ResultNotSet);
+    VANTORIX_DEBUG_CHECK(!d->m_bShowing, L"dialog正在显示", return ResultNotSet);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
-    detail::FitToContent(*this, m_szFixed, [this] { return MakeMessageScrollable(); });
-    FocusPrimaryButton(m_mpButtons);
+    detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
+    FocusPrimaryButton(d->m_mpButtons);
     // An earlier run's answer must not come back from a run no button ends.
-    m_eResult = ResultNotSet;
+    d->m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
     // nested event loop runs; nothing of it may be read afterwards.
     const QPointer<LumoMessageDialog> self(this);
     const bool wasVisible = isVisible();
-    m_bShowing = true;
+    d->m_bShowing = true;
     exec();
     if (!self)
         return ResultNotSet;
-    m_bShowing = false;
+    d->m_bShowing = false;
     // An event loop told to quit ends exec() but leaves the dialog up and modal.
     // One that was up before is an outer run's, which Qt's refused exec() left alone.
     if (!wasVisible && isVisible())
         hide();
-    return m_eResult;
+    return d->m_eResult;
 }
 
 LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)
 {
     VANTORIX_GUI_THREAD_CHECK(return this);
-    for (const ButtonEntry& entry : kApplyOrder) {
+    ForEachByFlag([&](const ButtonSpec& entry) {
         // operator[] on purpose: a flag without a button keeps an empty entry,
         // which SetMessageButtons() then reports; a missing text reads as empty.
-        QPushButton* button = m_mpButtons[entry.flag];
+        QPushButton* button = d->m_mpButtons[entry.flag];
         if (button)
             button->setText(texts[entry.flag]);
-    }
+    });
     return this;
 }
 
@@ -346,11 +370,11 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
     // Bounded at once: a window larger than the screen costs its full backing store.
     const QSize screen = detail::AvailableScreenSize(*this);
     if (width > 0) {
-        m_szFixed.setWidth(width);
+        d->m_szFixed.setWidth(width);
         setFixedWidth(qMin(width, screen.width()));
     }
     if (height > 0) {
-        m_szFixed.setHeight(height);
+        d->m_szFixed.setHeight(height);
         setFixedHeight(qMin(height, screen.height()));
     }
     return this;
@@ -358,42 +382,43 @@ LumoMessageDialog* LumoMessageDialog::ConfigDialogSize(const int& width, const i
 
 void LumoMessageDialog::SetMessageText(const std::wstring& text)
 {
-    VANTORIX_DEBUG_CHECK(m_pLblMessageText, L"this->m_pLblMessageText为空", return );
-    detail::SetLabelText(*m_pLblMessageText, QString::fromStdWString(text));
+    VANTORIX_DEBUG_CHECK(d->m_pLblMessageText, L"this->m_pLblMessageText为空", return );
+    detail::SetLabelText(*d->m_pLblMessageText, QString::fromStdWString(text));
     detail::NoticeAccessibility::MessageChanged(this);
 }
 
 void LumoMessageDialog::SetMessageIcon(const MessageDialogIcon& icon)
 {
     const QString path = detail::IconPathForKind(icon);
-    VANTORIX_DEBUG_CHECK(m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
+    VANTORIX_DEBUG_CHECK(d->m_pLblMessageIcon, L"this->m_pLblMessageIcon为空", return );
     // The label stays visible even when emptied, so the text keeps its indent.
-    detail::LoadIconIntoLabel(*m_pLblMessageIcon, path);
-    detail::NoticeAccessibility::IconChanged(this, *m_pLblMessageIcon, icon);
+    detail::LoadIconIntoLabel(*d->m_pLblMessageIcon, path);
+    detail::NoticeAccessibility::IconChanged(this, *d->m_pLblMessageIcon, icon);
 }
 
 void LumoMessageDialog::SetMessageButtons(const int& buttons)
 {
     if (buttons == NoButton) {
-        for (const QPointer<QPushButton>& item : qAsConst(m_mpButtons)) {
+        for (const QPointer<QPushButton>& item : qAsConst(d->m_mpButtons)) {
             VANTORIX_DEBUG_CHECK(item, L"item为空", continue);
             item->setVisible(false);
         }
         return;
     }
 
-    for (const ButtonEntry& entry : kApplyOrder) {
-        const auto found = m_mpButtons.constFind(entry.flag);
-        if (found == m_mpButtons.constEnd())
+    // Walks the present entries in ascending flag order; the first empty one stops it.
+    for (auto it = d->m_mpButtons.constBegin(); it != d->m_mpButtons.constEnd(); ++it) {
+        const ButtonSpec* entry = SpecOfFlag(it.key());
+        if (!entry)
             continue;
-        QPushButton* button = found.value();
-        VANTORIX_DEBUG_CHECK(button, entry.missingMessage, return );
-        button->setVisible((buttons & entry.flag) != 0);
+        QPushButton* button = it.value();
+        VANTORIX_DEBUG_CHECK(button, entry->missingMessage, return );
+        button->setVisible((buttons & entry->flag) != 0);
     }
 
     if (IsSingleButton(buttons)) {
         // Deliberately not undone later: the instance keeps this look.
-        const QPointer<QPushButton> lone = m_mpButtons.value(MessageDialogButton(buttons));
+        const QPointer<QPushButton> lone = d->m_mpButtons.value(MessageDialogButton(buttons));
         if (lone)
             lone->setStyleSheet(QLatin1String(kSingleButtonStyleSheet));
     }
@@ -401,50 +426,33 @@ void LumoMessageDialog::SetMessageButtons(const int& buttons)
 
 void LumoMessageDialog::Resume()
 {
-    m_eResult = ResultNotSet;
+    d->m_eResult = ResultNotSet;
 }
 
 bool LumoMessageDialog::MakeMessageScrollable()
 {
     // Built only for a message that does not fit, and kept for later runs.
-    return m_pLblMessageText && detail::MessageScrollArea::Wrap(*m_pLblMessageText);
+    return d->m_pLblMessageText && detail::MessageScrollArea::Wrap(*d->m_pLblMessageText);
 }
 
 void LumoMessageDialog::mousePressEvent(QMouseEvent* event)
 {
-    // Only the left button moves the window; the others are left to the host.
-    const bool left = event && event->button() == Qt::LeftButton;
-#ifdef Q_OS_WIN
-    if (left && ::ReleaseCapture()) {
-        QWidget* pWindow = window();
-        VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-        // SC_MOVE | HTCAPTION: the system's move loop, as for a caption drag. It
-        // returns once the user lets go of the mouse.
-        if (pWindow->isWindow())
-            ::SendMessageW(reinterpret_cast<HWND>(pWindow->winId()), WM_SYSCOMMAND, 0xF012, 0);
-    }
-#else
+    // The attached dragger has already taken a left press as the start of a move;
+    // what is left here is to leave the press to the host.
     QWidget* pWindow = window();
     VANTORIX_DEBUG_CHECK(pWindow, L"pWindow为空", return );
-    if (left && pWindow->isWindow())
-        m_windowDragger.Press(this, event);
-#endif
     VANTORIX_DEBUG_CHECK(event, L"event为空", return );
     event->ignore();
 }
 
 void LumoMessageDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_windowDragger.Move(event)) {
-        event->accept();
-        return;
-    }
+    // A drag's moves are taken by the dragger before they get here.
     QDialog::mouseMoveEvent(event);
 }
 
 void LumoMessageDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_windowDragger.Release(event);
     QDialog::mouseReleaseEvent(event);
 }
 

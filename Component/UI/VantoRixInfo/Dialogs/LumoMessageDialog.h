@@ -2,14 +2,11 @@
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
-#include <VantoRixElementUI/WindowDragger.h>
-
 #include <QDialog>
 #include <QMap>
-#include <QPointer>
-#include <QSize>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class QEvent;
@@ -20,6 +17,8 @@ class QPaintEvent;
 class QPushButton;
 
 namespace vantorix {
+
+class LumoMessageDialogPrivate;
 
 /**
  * Styled modal question: a frameless, translucent window holding a white rounded
@@ -84,7 +83,7 @@ public:
 
     /**
      * Shows @p text with @p icon and the buttons whose bits are set in @p buttons
-     * (other bits are ignored; 0 shows no button), and runs the dialog
+     * (bits of no button show nothing; 0 shows no button), and runs the dialog
      * application-modally. Returns the result of the button clicked, or
      * ResultNotSet when the run ends by Esc or a close request (each run starts
      * without a result), when the dialog was destroyed during the run, or when an
@@ -92,8 +91,10 @@ public:
      *
      * The run starts with the focus on its primary button, the default one that
      * Enter and Return press: OK when shown, else Yes, else Skip, else No, else
-     * Cancel. When exactly one button is shown, it takes a plain white look, which
-     * it keeps for later runs of the same instance.
+     * Cancel. When @p buttons equals one button's flag exactly (a mask with any
+     * other bit set does not count, even if it shows a single button), that
+     * button takes a plain white look, which it keeps for later runs of the same
+     * instance.
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);
@@ -133,17 +134,8 @@ private:
     void Resume();
     bool MakeMessageScrollable();
 
-    QPointer<QLabel> m_pLblMessageIcon;
-    QPointer<QLabel> m_pLblMessageText;
-    QMap<MessageDialogButton, QPointer<QPushButton>> m_mpButtons;
-    MessageDialogResult m_eResult = ResultNotSet;
-    // A Show runs its nested event loop; a second one then is refused.
-    bool m_bShowing = false;
-
-    // The size the host fixed; 0 leaves a dimension to the layout.
-    QSize m_szFixed {0, 0};
-
-    WindowDragger m_windowDragger;
+    friend class LumoMessageDialogPrivate;
+    const std::unique_ptr<LumoMessageDialogPrivate> d;
 };
 
 } // namespace vantorix
