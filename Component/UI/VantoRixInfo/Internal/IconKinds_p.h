@@ -19,7 +19,7 @@ VANTORIXINFO_TESTS_EXPORT QString IconPathForKind(int kind);
 
 /// The spoken word for an icon kind's severity (信息, 警告, 错误, 等待, 成功, 关闭),
 /// or an empty string for NoIcon and any value outside 1 to 6.
-VANTORIXINFO_EXPORT QString SeverityWordForKind(int kind);
+QString SeverityWordForKind(int kind);
 
 /// Puts the image at @p path into @p label, scaled to the label's size in device
 /// pixels (from the path's "@2x" image when the label's device pixel ratio is above

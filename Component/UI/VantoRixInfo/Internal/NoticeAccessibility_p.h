@@ -7,8 +7,6 @@
 // that the library hands to Qt's accessibility layer read from it, so what is spoken
 // always follows what is on screen.
 
-#include <VantoRixInfo/VantoRixInfoExport.h>
-
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +17,7 @@ class QWidget;
 
 namespace vantorix::detail {
 
-class VANTORIXINFO_EXPORT NoticeAccessibility : public QObject
+class NoticeAccessibility : public QObject
 {
     Q_OBJECT
 public:
