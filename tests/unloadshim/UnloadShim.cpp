@@ -70,3 +70,14 @@ Q_DECL_EXPORT void shim_ballon_destroy(const char* key)
 }
 
 } // extern "C"
+
+extern "C" {
+
+/// Asks through Open; @p done receives the result as an int.
+Q_DECL_EXPORT void shim_message_open(QWidget* parent, void (*done)(int))
+{
+    MessageDialog::Open(parent, QStringLiteral("t"), QStringLiteral("m"), MessageDialog::BtnOk,
+                        nullptr, [done](MessageDialog::MessageDialogResult r) { done(int(r)); });
+}
+
+} // extern "C"
