@@ -38,9 +38,12 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QtGlobal>
+#include <QtMath>
 
 #include <utility>
 #include <vector>
@@ -784,13 +787,24 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
     }
     if (d->m_pTxtDetails) {
         d->m_pTxtDetails->setPlainText(details);
-        // As tall as the text, up to the limit; longer text scrolls.
-        const QFontMetrics metrics(d->m_pTxtDetails->font());
-        const int frame = 2 * d->m_pTxtDetails->frameWidth();
-        const int margins = int(2 * d->m_pTxtDetails->document()->documentMargin()) + frame;
-        const int lines = qMax(1, d->m_pTxtDetails->document()->blockCount());
-        d->m_pTxtDetails->setFixedHeight(
-            qMin(kDetailsMaxHeight, lines * metrics.lineSpacing() + margins));
+        // As tall as the text, up to the limit; longer text scrolls. Each line is
+        // laid out as it will be drawn, so that a line set in a fallback font (the
+        // CJK glyphs often are) counts with its own height.
+        d->m_pTxtDetails->ensurePolished();
+        const QFont font = d->m_pTxtDetails->font();
+        qreal height = 2 * d->m_pTxtDetails->document()->documentMargin()
+                       + 2 * d->m_pTxtDetails->frameWidth() + 2;
+        for (QTextBlock block = d->m_pTxtDetails->document()->begin();
+             block.isValid() && height < kDetailsMaxHeight; block = block.next()) {
+            QTextLayout line(block.text().isEmpty() ? QStringLiteral(" ") : block.text(), font);
+            line.beginLayout();
+            QTextLine first = line.createLine();
+            if (first.isValid())
+                first.setLineWidth(QWIDGETSIZE_MAX);
+            line.endLayout();
+            height += first.isValid() ? first.height() : QFontMetricsF(font).height();
+        }
+        d->m_pTxtDetails->setFixedHeight(qMin(kDetailsMaxHeight, qCeil(height)));
     }
     return this;
 }
