@@ -266,6 +266,7 @@ private slots:
     void openQuestionEndsWithTheLibrary();
     void widgetsDoNotOutliveTheApplication();
     void staticsAreSafeAfterTheirTeardown();
+    void openQuestionIsAnsweredAtUnload();
 
 private:
     static void runChild(const QString& mode, const QByteArray& pass);
@@ -389,6 +390,54 @@ void LibraryUnloadTest::widgetsDoNotOutliveTheApplication()
 void LibraryUnloadTest::staticsAreSafeAfterTheirTeardown()
 {
     runChild(QStringLiteral("--late-calls"), "PASS: every static is a no-op");
+}
+
+namespace {
+
+struct UnloadAnswers
+{
+    int calls = 0;
+    int result = -1;
+};
+
+// The host's own code, so it is still there when the library goes.
+void recordUnloadAnswer(int result, void* data)
+{
+    auto* answers = static_cast<UnloadAnswers*>(data);
+    ++answers->calls;
+    answers->result = result;
+}
+
+} // namespace
+
+// A question asked with Open() and still up when the library goes is answered
+// ResultNotSet, once, before the library's code is gone.
+void LibraryUnloadTest::openQuestionIsAnsweredAtUnload()
+{
+    QVERIFY(!libraryMapped());
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using OpenFn = QWidget* (*)(QWidget*, void (*)(int, void*), void*);
+    const auto open = reinterpret_cast<OpenFn>(library.resolve("shim_styled_open"));
+    QVERIFY(open);
+    UnloadAnswers answers;
+    const QPointer<QWidget> dialog = open(&host, &recordUnloadAnswer, &answers);
+    QVERIFY(dialog && dialog->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.calls, 0);
+
+    QVERIFY2(library.unload(), qPrintable(library.errorString()));
+    QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
+    QVERIFY(dialog.isNull());
+    QCOMPARE(answers.calls, 1);
+    QCOMPARE(answers.result, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.calls, 1);
 }
 
 int main(int argc, char** argv)

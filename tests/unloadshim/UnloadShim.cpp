@@ -28,6 +28,19 @@ Q_DECL_EXPORT int shim_styled_show(QWidget* parent)
     return dialog ? dialog->Show(L"m", LumoMessageDialog::Info, LumoMessageDialog::BtnOk) : -1;
 }
 
+/// Opens a styled question without blocking; @p answered gets the result and @p data.
+Q_DECL_EXPORT QWidget* shim_styled_open(QWidget* parent, void (*answered)(int, void*), void* data)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    if (!dialog)
+        return nullptr;
+    dialog->Open(L"m", LumoMessageDialog::Info, LumoMessageDialog::BtnOk, nullptr,
+                 [answered, data](LumoMessageDialog::MessageDialogResult result) {
+                     answered(int(result), data);
+                 });
+    return dialog;
+}
+
 Q_DECL_EXPORT QWidget* shim_styled_get(QWidget* parent)
 {
     return LumoMessageDialog::Get(parent);
