@@ -659,6 +659,9 @@ void AsyncQuestionsTest::copyTakesMessageThenDetails()
     QString copied;
     ModalRun run(ModalRun::on(dialog), [&copied](QDialog* d) {
         QGuiApplication::clipboard()->clear();
+        // The copy shortcut is the window's: it needs the window active, which a
+        // loaded machine may not have made it yet.
+        QApplication::setActiveWindow(d);
         QTest::keyClick(buttonOf(d, "ButtonOk"), Qt::Key_C, Qt::ControlModifier);
         copied = QGuiApplication::clipboard()->text();
         d->reject();
