@@ -31,6 +31,9 @@ TitleBar::TitleBar(QWidget* parent)
     m_pLblTitle = new QLabel(this);
     m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
     detail::ApplyTextFont(*m_pLblTitle);
+    // Its own sheet outranks a host's rules: a larger host font would be cut off by
+    // the bar's fixed height.
+    m_pLblTitle->setStyleSheet(QStringLiteral("QLabel{" VANTORIX_FONT_CSS "}"));
     m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A window title is plain text wherever the window system shows it; as rich text
     // a title could make the label read files.

@@ -54,6 +54,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// Paints nothing itself; the look comes from the style sheet and the children.
     void paintEvent(QPaintEvent* event) override;
+    /// A modal run hides the minimise and maximise boxes unless the host set their
+    /// visibility; without a default button the last button of the bottom row
+    /// becomes the default, so Return says yes. Subclasses that override it call
+    /// this version.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Init();

@@ -84,6 +84,8 @@ protected:
 
     void SetCentralWidget(QWidget* widget) override;
     void AddBottomButton(QPushButton* button) override;
+    /// Fits a showing dialog again after a style sheet or font change.
+    void changeEvent(QEvent* event) override;
 
 protected slots:
     /// Runs when "确定" is clicked: records ResultOk and accepts the dialog.
