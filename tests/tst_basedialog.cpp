@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QtTest>
 
@@ -572,7 +573,7 @@ void BaseDialogTest::darkPaletteKeepsTextReadable()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* title = dialog.findChild<QLabel*>(QStringLiteral("TitleBarTitle"));
     QVERIFY(title);
-    const QImage image = dialog.grab().toImage();
+    QImage image = dialog.grab().toImage();
     // The darkest pixel of each text against its background: at least 4.5:1.
     auto contrast = [&image](const QRect& area, const QColor& background) {
         auto luminance = [](const QColor& c) {
@@ -600,6 +601,15 @@ void BaseDialogTest::darkPaletteKeepsTextReadable()
     const double onBody = contrast(labelArea, QColor(245, 245, 245));
     QVERIFY2(onBar >= 4.5, qPrintable(QString::number(onBar)));
     QVERIFY2(onBody >= 4.5, qPrintable(QString::number(onBody)));
+
+    // A live application style sheet change re-polishes everything: still readable.
+    const auto noSheet = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    qApp->setStyleSheet(QStringLiteral("QPushButton{padding:4px}"));
+    QTRY_COMPARE(label->palette().color(QPalette::WindowText),
+                 dialog.style()->standardPalette().color(QPalette::WindowText));
+    image = dialog.grab().toImage();
+    const double afterChange = contrast(labelArea, QColor(245, 245, 245));
+    QVERIFY2(afterChange >= 4.5, qPrintable(QString::number(afterChange)));
 }
 
 QTEST_MAIN(BaseDialogTest)

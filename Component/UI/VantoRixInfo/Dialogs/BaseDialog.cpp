@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
@@ -52,6 +53,7 @@ public:
     // goes without minimise and maximise.
     bool m_bMinBoxChosen = false;
     bool m_bMaxBoxChosen = false;
+    bool m_bBodyTextQueued = false;
 
     // Guarded: a host may delete any child of the frame; the checks then report it.
     QPointer<TitleBar> m_pTitleBar;
@@ -244,6 +246,24 @@ void BaseDialog::showEvent(QShowEvent* event)
             return;
         }
     }
+}
+
+void BaseDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A live style sheet change re-polishes every child and gives each back the
+    // palette it had before its first polish; once the last of them is through, the
+    // body's text is made dark again.
+    if (event->type() != QEvent::StyleChange || !isVisible() || d->m_bBodyTextQueued)
+        return;
+    d->m_bBodyTextQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->m_bBodyTextQueued = false;
+            KeepBodyTextDark(*this, style()->standardPalette());
+        },
+        Qt::QueuedConnection);
 }
 
 void BaseDialog::paintEvent(QPaintEvent* event)

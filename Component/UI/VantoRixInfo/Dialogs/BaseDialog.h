@@ -59,6 +59,8 @@ protected:
     /// becomes the default, so Return says yes. Subclasses that override it call
     /// this version.
     void showEvent(QShowEvent* event) override;
+    /// Keeps the body's text readable after a live style sheet change.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Init();
