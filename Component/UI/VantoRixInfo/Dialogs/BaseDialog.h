@@ -7,12 +7,14 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QMargins;
 class QPushButton;
 
 namespace vantorix {
 
 class BaseDialogPrivate;
+class TitleBar;
 
 /// Frameless dialog shell: a title bar on top, a central area for one widget and a
 /// row of bottom buttons, filled by the host or by a subclass.
