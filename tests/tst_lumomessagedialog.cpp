@@ -178,6 +178,9 @@ private slots:
     void defaultParentRules();
     void destroyedDuringItsRunReturnsNotSet();
 
+    void hostStyleSheetsLeaveTheCardAlone_data();
+    void hostStyleSheetsLeaveTheCardAlone();
+
     void dragFollowsTheMouse_data();
     void dragFollowsTheMouse();
     void deletedChildIsReported_data();
@@ -1055,6 +1058,63 @@ void LumoMessageDialogTest::destroyedDuringItsRunReturnsNotSet()
     QVERIFY(owner.isNull());
     QVERIFY(dialog.isNull());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone_data()
+{
+    QTest::addColumn<bool>("application");
+    QTest::addColumn<bool>("whileShown");
+    QTest::addColumn<QString>("sheet");
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    const QString big = QStringLiteral("QLabel{font-size:28px} QPushButton{font-size:30px;"
+                                       "padding:10px 24px;min-height:44px}");
+    QTest::newRow("dark parent") << false << false << dark;
+    QTest::newRow("dark application") << true << false << dark;
+    QTest::newRow("large fonts on the parent")
+        << false << false << QStringLiteral("*{font-size:20px}");
+    QTest::newRow("large fonts and paddings, application") << true << false << big;
+    QTest::newRow("large fonts and paddings, set while shown") << true << true << big;
+}
+
+// A host that styles itself: the card, its message and its buttons look exactly
+// as they do in a host without style sheets.
+void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone()
+{
+    QFETCH(bool, application);
+    QFETCH(bool, whileShown);
+    QFETCH(QString, sheet);
+    const auto cardLook = [this](const std::function<void()>& atFrame) {
+        QImage look;
+        QRect geometry;
+        LumoMessageDialog* dialog = Dlg::Get(m_host);
+        runShow(dialog, kTwoLines, Dlg::Warning, Dlg::BtnOk | Dlg::BtnCancel,
+                [&](LumoMessageDialog* d) {
+                    if (atFrame) {
+                        atFrame();
+                        QCoreApplication::processEvents();
+                    }
+                    look = cardOf(d)->grab().toImage();
+                    geometry = d->geometry();
+                    pressEscape(d);
+                });
+        dialog->deleteLater();
+        return std::make_pair(look, geometry.size());
+    };
+    const auto plain = cardLook({});
+    const auto apply = [&] {
+        if (application)
+            qApp->setStyleSheet(sheet);
+        else
+            m_host->setStyleSheet(sheet);
+    };
+    if (!whileShown)
+        apply();
+    const auto styled
+        = cardLook(whileShown ? std::function<void()>(apply) : std::function<void()>());
+    qApp->setStyleSheet(QString());
+    QVERIFY(!plain.first.isNull());
+    QCOMPARE(styled.second, plain.second);
+    QCOMPARE(styled.first, plain.first);
 }
 
 void LumoMessageDialogTest::dragFollowsTheMouse_data()
