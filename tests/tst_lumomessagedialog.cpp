@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -178,6 +180,7 @@ private slots:
     void defaultParentRules();
     void destroyedDuringItsRunReturnsNotSet();
 
+    void parentlessQuestionFitsThePointersScreen();
     void hostStyleSheetsLeaveTheCardAlone_data();
     void hostStyleSheetsLeaveTheCardAlone();
 
@@ -1058,6 +1061,44 @@ void LumoMessageDialogTest::destroyedDuringItsRunReturnsNotSet()
     QVERIFY(owner.isNull());
     QVERIFY(dialog.isNull());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// Qt shows a parentless question on the screen under the pointer; it must fit that
+// screen, here a small second one, with its buttons where the user sees them.
+void LumoMessageDialogTest::parentlessQuestionFitsThePointersScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        QSKIP("needs two screens (Qt 6 offscreen with tests/offscreen-two-screens.json)");
+    QScreen* small = screens.at(1);
+    QVERIFY(small->availableGeometry().height() < screens.at(0)->availableGeometry().height());
+    QCursor::setPos(small->geometry().center());
+    QTRY_COMPARE(QGuiApplication::screenAt(QCursor::pos()), small);
+
+    std::wstring text;
+    for (int i = 0; i < 30; ++i)
+        text += kParagraph;
+    LumoMessageDialog* dialog = Dlg::Get(nullptr);
+    QRect frame;
+    QRect okButton;
+    QScreen* shownOn = nullptr;
+    const auto result = runShow(dialog, text, Dlg::Info, Dlg::BtnOk, [&](LumoMessageDialog* d) {
+        shownOn = d->screen();
+        frame = d->frameGeometry();
+        QPushButton* ok = buttonOf(d, "ButtonOk");
+        okButton = QRect(ok->mapToGlobal(QPoint()), ok->size());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QCOMPARE(result, Dlg::ResultOk);
+    QCOMPARE(shownOn, small);
+    QVERIFY2(small->availableGeometry().contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(frame.x())
+                                                                        .arg(frame.y())
+                                                                        .arg(frame.width())
+                                                                        .arg(frame.height())));
+    QVERIFY(small->availableGeometry().contains(okButton));
+    dialog->deleteLater();
+    QCursor::setPos(screens.at(0)->geometry().center());
 }
 
 void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone_data()

@@ -42,6 +42,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QWindow>
 #include <QtGlobal>
 #include <QtMath>
 
@@ -161,6 +162,32 @@ void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButto
 bool IsSingleButton(int buttons)
 {
     return SpecOfFlag(buttons) != nullptr;
+}
+
+// A parentless dialog shows on the screen under the pointer (QDialog centres it
+// there), so it is sized for that screen, not for the one it was made on. A
+// dialog the host placed itself stays where it is.
+void MoveToPointerScreen(QWidget& dialog)
+{
+    if (dialog.parentWidget() || dialog.testAttribute(Qt::WA_Moved))
+        return;
+    QScreen* target = QGuiApplication::screenAt(QCursor::pos());
+    if (!target || target == dialog.screen())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    dialog.setScreen(target);
+#else
+    if (QWindow* handle = dialog.windowHandle()) {
+        handle->setScreen(target);
+    } else {
+        // Without a window yet, Qt 5 takes a widget's screen from where it lies.
+        QRect frame = dialog.geometry();
+        frame.moveCenter(target->availableGeometry().center());
+        dialog.setGeometry(frame);
+        // Still centred by QDialog when it shows, at the size it has then.
+        dialog.setAttribute(Qt::WA_Moved, false);
+    }
+#endif
 }
 
 const ButtonSpec* SpecOfResult(int result)
@@ -583,6 +610,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     if (stored != ResultNotSet)
         return stored;
     d->ResetExtras();
+    MoveToPointerScreen(*this);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
@@ -632,6 +660,7 @@ void LumoMessageDialog::Open(const std::wstring& text, const MessageDialogIcon& 
         return;
     }
     d->ResetExtras();
+    MoveToPointerScreen(*this);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
