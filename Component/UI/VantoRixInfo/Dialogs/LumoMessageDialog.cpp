@@ -535,7 +535,8 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        && watched && watched->inherits("QPushButton")) {
+        && watched && watched->inherits("QPushButton")
+        && d->m_mpButtons.key(static_cast<QPushButton*>(watched), NoButton) != NoButton) {
         auto* button = static_cast<QWidget*>(watched);
         // The style applies a sheet's sizes while the button handles its Polish, so
         // that one is handled here first and the height put back after it.
