@@ -53,6 +53,20 @@ void AskStyledQuestion(QWidget* parent, const std::wstring& text = kMessage, boo
                LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
 }
 
+/// The same question through Open(), pumped until its answer arrives.
+void OpenStyledQuestion(QWidget* parent)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    bool answered = false;
+    dialog
+        ->SetButtonText({{LumoMessageDialog::BtnOk, QStringLiteral("确定")},
+                         {LumoMessageDialog::BtnCancel, QStringLiteral("取消")}})
+        ->Open(kMessage, LumoMessageDialog::Info,
+               LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel, nullptr,
+               [&answered](LumoMessageDialog::MessageDialogResult) { answered = true; });
+    PumpUntil([&answered] { return answered; }, "the answer of Open()");
+}
+
 void DropStyledDialogs()
 {
     PaintProbe::Instance().StopEndingModals();
@@ -114,6 +128,11 @@ void RegisterStyledQuestion()
                  [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
                  &DropStyledDialogs});
     }
+    // Open() until answered, beside Show(): one build, one first frame, one answer
+    // and one deletion per iteration in both.
+    AddCase({"styled-open/ours", [](Clock&) { OpenStyledQuestion(Host::Window()); },
+             [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
+             &DropStyledDialogs});
     // Only the newest instance is alive by design: weigh that one, under a parent
     // of its own whose deletion takes the dialog along.
     AddHeapCase({"styled/ours", [] {

@@ -40,6 +40,8 @@ const Pair kPairs[] = {
      "QMessageBox::exec, settled", 2.0, 0},
     {"styled question, two sentences, settled", "styled-long-settled/ours",
      "styled-long-settled/qmessagebox-exec", "QMessageBox::exec, settled", 0.65, 0, 0.9},
+    {"styled question, Open() until answered", "styled-open/ours", "styled/ours", "Show()", 1.05,
+     0},
     {"hover repaint, styled dialog button", "hover/ours", "hover/before", "today (Qt's shadow)",
      0.3, 0},
     {"simple question, reused", "simple/ours", "simple/qmessagebox", "QMessageBox", 0.25, 0},
