@@ -164,6 +164,8 @@ private slots:
     void closeLaterCutsDelayShort_data();
     void closeLaterCutsDelayShort();
     void secondExitRestartsFade();
+    void fadeFrameMatchesQtsOpacityEffect_data();
+    void fadeFrameMatchesQtsOpacityEffect();
     void directCloseSkipsFade();
     void parentDestroyedWhileFading();
     void timersOfDeadBulletinsDoNothing();
@@ -772,6 +774,66 @@ void BulletinTest::secondExitRestartsFade()
 
     QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
     QCOMPARE(willClose.count(), 1);
+}
+
+void BulletinTest::fadeFrameMatchesQtsOpacityEffect_data()
+{
+    QTest::addColumn<int>("time");
+    QTest::addColumn<bool>("changeMessage");
+    QTest::newRow("opacity 0.9") << 50 << false;
+    QTest::newRow("opacity 0.5") << 250 << false;
+    QTest::newRow("opacity 0.1") << 450 << false;
+    QTest::newRow("message changed between frames") << 250 << true;
+}
+
+void BulletinTest::fadeFrameMatchesQtsOpacityEffect()
+{
+    QFETCH(int, time);
+    QFETCH(bool, changeMessage);
+    QPointer<LumoBulletin> bulletin = showOne(L"淡出 fade", LumoBulletin::Success);
+    QVERIFY(bulletin);
+    QPointer<QPropertyAnimation> animation;
+    FadeWatch watch(bulletin, [&](QGraphicsOpacityEffect*, QPropertyAnimation* running) {
+        animation = running;
+        if (running)
+            running->pause();
+    });
+    bulletin->CloseLater(0);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.fades, 1, kTimeout);
+    QVERIFY(animation);
+    QRect area = bulletin->geometry().adjusted(-8, -8, 8, 8);
+    // Two frames: the fade keeps the first one's picture for the second, unless
+    // the content changed in between.
+    animation->setCurrentTime(time - 1);
+    const QImage first = m_parent->grab(area).toImage();
+    if (changeMessage) {
+        bulletin->ConfigMessage(L"另一条消息 changed");
+        area = bulletin->geometry().adjusted(-8, -8, 8, 8);
+    }
+    animation->setCurrentTime(time);
+    const QImage ours = m_parent->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(first != ours);
+    const qreal level
+        = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect())->opacity();
+
+    // Qt's own effect at the same opacity, in its place.
+    auto* plain = new QGraphicsOpacityEffect(bulletin);
+    plain->setOpacity(level);
+    bulletin->setGraphicsEffect(plain);
+    const QImage qts = m_parent->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(ours.size(), qts.size());
+    int worst = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y);
+            const QRgb b = qts.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    bulletin->close();
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
 }
 
 void BulletinTest::directCloseSkipsFade()
