@@ -143,6 +143,8 @@ private slots:
 
     void builtTree();
     void panelIsPaintedWhiteWithRoundCorners();
+    void hostStyleSheetKeepsTextReadable_data();
+    void hostStyleSheetKeepsTextReadable();
     void placement_data();
     void placement();
     void onlyMessageAndProgressReplace();
@@ -269,7 +271,11 @@ void BulletinTest::builtTree()
     QVERIFY(parts.icon->hasScaledContents());
     QCOMPARE(parts.text->font().family(), QStringLiteral("Microsoft YaHei"));
     QCOMPARE(parts.text->font().pixelSize(), 12);
-    QCOMPARE(parts.text->styleSheet(), QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+    // Both sheets make the labels transparent, so that a host's background rule
+    // cannot reach them (see hostStyleSheetKeepsTextReadable).
+    QCOMPARE(parts.text->styleSheet(),
+             QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;}"));
+    QCOMPARE(parts.icon->styleSheet(), QStringLiteral("QLabel{background:transparent;}"));
     QCOMPARE(parts.progress->minimumWidth(), 160);
     QCOMPARE(parts.progress->maximumWidth(), 160);
     QCOMPARE(parts.progress->minimumHeight(), 12);
@@ -310,6 +316,47 @@ void BulletinTest::panelIsPaintedWhiteWithRoundCorners()
     // The very corner lies outside the 5 px rounding: the black parent shows through.
     const QColor corner(shot.pixel(panel.topLeft()));
     QVERIFY2(corner.lightness() < 64, qPrintable(describe(corner)));
+}
+
+void BulletinTest::hostStyleSheetKeepsTextReadable_data()
+{
+    QTest::addColumn<bool>("applicationWide");
+    QTest::newRow("on the parent") << false;
+    QTest::newRow("application-wide") << true;
+}
+
+void BulletinTest::hostStyleSheetKeepsTextReadable()
+{
+    QFETCH(bool, applicationWide);
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    struct Restore
+    {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    if (applicationWide)
+        qApp->setStyleSheet(dark);
+    else
+        m_parent->setStyleSheet(dark);
+    LumoBulletin* bulletin = showOne(L"读得清楚 readable", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.icon && parts.text);
+    const QImage shot = bulletin->grab().toImage();
+    // Behind the text and the icon the white panel, and the text dark on it.
+    for (QLabel* label : {parts.icon, parts.text}) {
+        const QRect area = label->geometry();
+        const QColor behind(shot.pixel(area.topLeft() + QPoint(0, 0)));
+        QVERIFY2(behind.lightness() > 240, qPrintable(describe(behind)));
+    }
+    const QRect text = parts.text->geometry();
+    int darkest = 255;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            darkest = std::min(darkest, QColor(shot.pixel(x, y)).lightness());
+    QVERIFY2(darkest < 100, qPrintable(QString::number(darkest)));
+    // The panel's rounded corners still show the parent, not a styled square.
+    const QImage onParent = m_parent->grab(bulletin->geometry()).toImage();
+    QCOMPARE(QColor(onParent.pixel(4, onParent.height() / 2)), QColor(Qt::white));
 }
 
 void BulletinTest::placement_data()
