@@ -37,6 +37,7 @@ private:
     void RenderMessageDialogs();
     void RenderLumoMessageDialogs();
     void RenderBulletins();
+    void RenderBulletinBoard();
     void RenderBallons();
 
     /// Saves @p image as @p name; records a failure when it is null or not written.

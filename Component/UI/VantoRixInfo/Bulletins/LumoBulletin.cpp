@@ -241,12 +241,16 @@ void LumoBulletin::Init()
     VANTORIX_DEBUG_CHECK(d->m_pLblIcon, L"this->m_pLblIcon为空", return );
     d->m_pLblIcon->setFixedSize(16, 16);
     d->m_pLblIcon->setScaledContents(true);
+    d->m_pLblIcon->setStyleSheet(QStringLiteral("QLabel{background:transparent;}"));
 
     d->m_pLblText = new QLabel(this);
     VANTORIX_DEBUG_CHECK(d->m_pLblText, L"this->m_pLblText为空", return );
     d->m_font = detail::TextFont(d->m_pLblText->font());
     d->m_pLblText->setFont(d->m_font);
-    d->m_pLblText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+    // Transparent: a host's "QWidget{background:...}" reaches the labels too, and would
+    // put a dark box behind dark text. Its own sheet beats any host rule.
+    d->m_pLblText->setStyleSheet(
+        QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;}"));
     d->m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
     d->m_pLblProgress = new QLabel(this);
