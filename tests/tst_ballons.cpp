@@ -486,6 +486,16 @@ void BallonsTest::visibilityIsLeftToTheHost()
     const QPoint inside = late->geometry().center();
     QWidget* hit = m_root->childAt(inside);
     QVERIFY(hit == late || late->isAncestorOf(hit));
+
+    // Showing and hiding place nothing: a balloon the host moved stays where it was put.
+    late->move(5, 5);
+    late->hide();
+    late->show();
+    m_root->hide();
+    m_root->show();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(late->isVisible());
+    QCOMPARE(late->pos(), QPoint(5, 5));
 }
 
 void BallonsTest::placedAboveAnchor_data()

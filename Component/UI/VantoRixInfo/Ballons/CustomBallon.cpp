@@ -61,7 +61,8 @@ public:
     void StartFollowing();
     void WatchChain();
     void RequestPlacement();
-    void Place();
+    void RequestVisibilityCheck();
+    void Place(bool move);
     bool AnchorInView() const;
     void ShowOrHideWithAnchor();
     void ReloadIconForRatio();
@@ -85,6 +86,7 @@ public:
     bool m_bChainStale = false;
     bool m_bPosted = false;
     bool m_bPlacementDue = false;
+    bool m_bVisibilityDue = false;
     bool m_bShieldDue = false;
     bool m_bShielded = false;
     bool m_bLastInView = true;
@@ -135,6 +137,12 @@ void CustomBallonPrivate::RequestPlacement()
     Post();
 }
 
+void CustomBallonPrivate::RequestVisibilityCheck()
+{
+    m_bVisibilityDue = true;
+    Post();
+}
+
 void CustomBallonPrivate::ShieldFromHostSheets()
 {
     // Only a host that styles with sheets pays for the shield: a sheet of the
@@ -150,7 +158,9 @@ void CustomBallonPrivate::ShieldFromHostSheets()
     }
 }
 
-void CustomBallonPrivate::Place()
+// With @p move false only whether the balloon is shown is decided: showing and hiding
+// do not move a balloon (a widget shown after being hidden sends its pending Move).
+void CustomBallonPrivate::Place(bool move)
 {
     // Without its anchor or root the balloon stays where and as it is.
     if (!m_pAnchorWidget || !m_pRootWidget) {
@@ -163,7 +173,8 @@ void CustomBallonPrivate::Place()
     }
     if (m_bChainStale)
         WatchChain();
-    q->AdjustPosition();
+    if (move)
+        q->AdjustPosition();
     ShowOrHideWithAnchor();
 }
 
@@ -205,6 +216,7 @@ void CustomBallonPrivate::ShowOrHideWithAnchor()
         m_bHiddenWithAnchor = true;
     } else if (m_bLastInView && m_bHiddenWithAnchor) {
         m_bHiddenWithAnchor = false;
+        q->AdjustPosition();
         m_bChangingVisibility = true;
         q->show();
         m_bChangingVisibility = false;
@@ -240,7 +252,7 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
             Post();
         } else if (!m_bChangingVisibility && type == QEvent::Show) {
             // Shown by the host while the anchor is away: it waits for the anchor.
-            RequestPlacement();
+            RequestVisibilityCheck();
         } else if (!m_bChangingVisibility && type == QEvent::Hide && q->isHidden()) {
             // Hidden by the host: not the library's to show again.
             m_bHiddenWithAnchor = false;
@@ -254,7 +266,7 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         // whether the anchor can still be seen may have changed.
         if (watched == m_pAnchorWidget.data()) {
             if (m_pRootWidget && m_pRootWidget->isVisible() && AnchorInView() != m_bLastInView)
-                RequestPlacement();
+                RequestVisibilityCheck();
         } else {
             RequestPlacement();
         }
@@ -265,7 +277,7 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        RequestPlacement();
+        RequestVisibilityCheck();
         break;
     default:
         break;
@@ -279,8 +291,9 @@ bool CustomBallonPrivate::event(QEvent* event)
         m_bPosted = false;
         if (std::exchange(m_bShieldDue, false))
             ShieldFromHostSheets();
-        if (std::exchange(m_bPlacementDue, false))
-            Place();
+        const bool move = std::exchange(m_bPlacementDue, false);
+        if (std::exchange(m_bVisibilityDue, false) || move)
+            Place(move);
         return true;
     }
     return QObject::event(event);
