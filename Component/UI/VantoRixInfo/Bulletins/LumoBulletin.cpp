@@ -6,6 +6,7 @@
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 #include <VantoRixInfo/Internal/PanelLook_p.h>
+#include <VantoRixInfo/Internal/Preferences_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
@@ -308,6 +309,19 @@ void LumoBulletin::CloseLater(const int& msec)
 
 void LumoBulletin::StartExit()
 {
+    const int fadeMs = detail::FadeDuration(500);
+    if (fadeMs == 0) {
+        // No fade: the close comes where the fade would begin, queued as the fade's
+        // end is, so WillClose never runs inside the timer's tick either.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!d->m_bClosed)
+                    close();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     QGraphicsOpacityEffect* pOpacityEffect = new QGraphicsOpacityEffect(this);
     VANTORIX_DEBUG_CHECK(pOpacityEffect, L"pOpacityEffect为空", return );
     // Replacing the effect deletes the previous one: the drop shadow, or the
@@ -319,7 +333,7 @@ void LumoBulletin::StartExit()
     VANTORIX_DEBUG_CHECK(pExitAnimation, L"pExitAnimation为空", return );
     pExitAnimation->setTargetObject(pOpacityEffect);
     pExitAnimation->setPropertyName("opacity");
-    pExitAnimation->setDuration(500);
+    pExitAnimation->setDuration(fadeMs);
     pExitAnimation->setStartValue(1.0);
     pExitAnimation->setEndValue(0.0);
     // Queued: finished comes from inside the animation timer's tick, and a WillClose
