@@ -1,18 +1,24 @@
 #include "TestSupport.h"
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
 #include <VantoRixInfo/Preferences.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +98,40 @@ private:
     QString m_name;
 };
 
+QString buttonText(QWidget* dialog, const char* objectName)
+{
+    auto* button = dialog->findChild<QPushButton*>(QLatin1String(objectName));
+    return button ? button->text() : QStringLiteral("<no button>");
+}
+
+// The styled dialog's captions, in the order of the columns below.
+const char* const kStyledButtons[]
+    = {"ButtonOk", "ButtonCancel", "ButtonYes", "ButtonNo", "ButtonJump"};
+
+QStringList styledCaptions(QWidget* dialog)
+{
+    QStringList out;
+    for (const char* name : kStyledButtons)
+        out << buttonText(dialog, name);
+    return out;
+}
+
+QStringList simpleCaptions(QWidget* dialog)
+{
+    return {buttonText(dialog, "OkButton"), buttonText(dialog, "CancelButton")};
+}
+
+const QStringList kChineseStyled
+    = {QStringLiteral("确定"), QStringLiteral("取消"), QStringLiteral("是"), QStringLiteral("否"),
+       QStringLiteral("跳过")};
+const QStringList kChineseSimple = {QStringLiteral("确定"), QStringLiteral("取消")};
+
+// The language events of an install are posted; this delivers them.
+void deliverLanguageChange()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 } // namespace
 
 class TestPreferences : public QObject
@@ -109,6 +149,14 @@ private slots:
     void bulletinExitFollowsMotion_data();
     void bulletinExitFollowsMotion();
 
+    void catalogueForEachLocale_data();
+    void catalogueForEachLocale();
+    void secondInstallReplacesFirst();
+    void showingDialogsRetranslate();
+    void hostCaptionsAreNeverTranslated();
+    void spokenSeverityFollowsLanguage();
+    void hostCatalogueIsFollowedToo();
+
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
 };
@@ -122,6 +170,8 @@ void TestPreferences::init()
 
 void TestPreferences::cleanup()
 {
+    InstallTranslations(QLocale(QLocale::Chinese, QLocale::China));
+    deliverLanguageChange();
     qunsetenv("VANTORIX_MOTION");
     detail::ForgetMotionChoice();
     verifyNothingLeft(m_spy);
@@ -272,6 +322,185 @@ void TestPreferences::bulletinExitFollowsMotion()
     }
     QVERIFY(firstLog.willCloseMs >= kFirstDelay);
     QVERIFY(secondLog.willCloseMs >= kSecondDelay);
+}
+
+void TestPreferences::catalogueForEachLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QStringList>("styled");
+    QTest::addColumn<QStringList>("simple");
+
+    const QStringList englishStyled
+        = {QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Yes"),
+           QStringLiteral("No"), QStringLiteral("Skip")};
+    const QStringList englishSimple = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    const QStringList traditionalStyled
+        = {QStringLiteral("確定"), QStringLiteral("取消"), QStringLiteral("是"),
+           QStringLiteral("否"), QStringLiteral("略過")};
+    const QStringList traditionalSimple = {QStringLiteral("確定"), QStringLiteral("取消")};
+
+    QTest::newRow("English") << QLocale(QLocale::English) << true << englishStyled << englishSimple;
+    QTest::newRow("English, Britain") << QLocale(QLocale::English, QLocale::UnitedKingdom) << true
+                                      << englishStyled << englishSimple;
+    QTest::newRow("Chinese, Taiwan") << QLocale(QLocale::Chinese, QLocale::Taiwan) << true
+                                     << traditionalStyled << traditionalSimple;
+    QTest::newRow("Chinese, Hong Kong") << QLocale(QLocale::Chinese, QLocale::HongKong) << true
+                                        << traditionalStyled << traditionalSimple;
+    QTest::newRow("Traditional script")
+        << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::AnyCountry) << true
+        << traditionalStyled << traditionalSimple;
+    QTest::newRow("Chinese: the source")
+        << QLocale(QLocale::Chinese) << true << kChineseStyled << kChineseSimple;
+    QTest::newRow("German: none") << QLocale(QLocale::German) << false << kChineseStyled
+                                  << kChineseSimple;
+    QTest::newRow("C: none") << QLocale::c() << false << kChineseStyled << kChineseSimple;
+}
+
+// A dialog made after the install reads the locale's captions; one without a catalogue
+// leaves no other catalogue in place either (English was installed before each row).
+void TestPreferences::catalogueForEachLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(bool, installed);
+    QFETCH(QStringList, styled);
+    QFETCH(QStringList, simple);
+
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    QCOMPARE(InstallTranslations(locale), installed);
+    QWidget host;
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    QCOMPARE(styledCaptions(dialog), styled);
+    // The simple dialog is shared per parent and retranslates; a fresh parent makes
+    // a fresh one, shown and ended at once.
+    QStringList seen;
+    ModalRun run([&seen](QDialog* d) {
+        seen = simpleCaptions(d);
+        d->reject();
+    });
+    MessageDialog::Show(&host, QStringLiteral("t"), QStringLiteral("m"),
+                        MessageDialog::BtnOk | MessageDialog::BtnCancel);
+    QVERIFY(!run.timedOut());
+    QCOMPARE(seen, simple);
+}
+
+void TestPreferences::secondInstallReplacesFirst()
+{
+    QVERIFY(InstallTranslations(QLocale(QLocale::Chinese, QLocale::Taiwan)));
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    // Had the first stayed, its captions would win for some texts (Qt asks the
+    // translator installed last first, and falls back to earlier ones).
+    QCOMPARE(QCoreApplication::translate("vantorix::LumoMessageDialog", "跳过"),
+             QStringLiteral("Skip"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::Chinese)));
+    QCOMPARE(QCoreApplication::translate("vantorix::LumoMessageDialog", "跳过"),
+             QStringLiteral("跳过"));
+    QCOMPARE(QCoreApplication::translate("vantorix::IconKind", "错误"), QStringLiteral("错误"));
+}
+
+// Both dialogs, made in Chinese, are open when the language changes, and back.
+void TestPreferences::showingDialogsRetranslate()
+{
+    QWidget host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoMessageDialog* styled = LumoMessageDialog::Get(&host);
+    QVERIFY(styled);
+    QStringList styledEnglish, styledBack, simpleBefore, simpleEnglish, simpleBack;
+    ModalRun styledRun(
+        [&](QDialog* d) {
+            InstallTranslations(QLocale(QLocale::English));
+            deliverLanguageChange();
+            styledEnglish = styledCaptions(d);
+            InstallTranslations(QLocale(QLocale::Chinese));
+            deliverLanguageChange();
+            styledBack = styledCaptions(d);
+            d->reject();
+        },
+        nullptr);
+    styled->Show(L"m", LumoMessageDialog::Info, LumoMessageDialog::BtnOk);
+    QVERIFY(!styledRun.timedOut());
+    QCOMPARE(styledEnglish,
+             (QStringList {QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Yes"),
+                           QStringLiteral("No"), QStringLiteral("Skip")}));
+    QCOMPARE(styledBack, kChineseStyled);
+
+    ModalRun simpleRun([&](QDialog* d) {
+        simpleBefore = simpleCaptions(d);
+        InstallTranslations(QLocale(QLocale::English));
+        deliverLanguageChange();
+        simpleEnglish = simpleCaptions(d);
+        InstallTranslations(QLocale(QLocale::Chinese));
+        deliverLanguageChange();
+        simpleBack = simpleCaptions(d);
+        d->reject();
+    });
+    MessageDialog::Show(&host, QStringLiteral("t"), QStringLiteral("m"), MessageDialog::BtnOk);
+    QVERIFY(!simpleRun.timedOut());
+    QCOMPARE(simpleBefore, kChineseSimple);
+    QCOMPARE(simpleEnglish, (QStringList {QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    QCOMPARE(simpleBack, kChineseSimple);
+}
+
+void TestPreferences::hostCaptionsAreNeverTranslated()
+{
+    QWidget host;
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    // The host names one button; the others read empty, as it asked.
+    dialog->SetButtonText({{LumoMessageDialog::BtnOk, QStringLiteral("确定")}});
+    const QStringList asSet = styledCaptions(dialog);
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    deliverLanguageChange();
+    QCOMPARE(styledCaptions(dialog), asSet);
+    QCOMPARE(buttonText(dialog, "ButtonOk"), QStringLiteral("确定"));
+    // A new instance is the library's again.
+    LumoMessageDialog* next = LumoMessageDialog::Get(&host);
+    QCOMPARE(buttonText(next, "ButtonOk"), QStringLiteral("OK"));
+}
+
+// The icon's spoken severity, shared by the three notices, follows the language.
+void TestPreferences::spokenSeverityFollowsLanguage()
+{
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletin::SingleShot(L"m", LumoBulletin::Warning, 60 * 1000, &host);
+    auto* bulletin = host.findChild<LumoBulletin*>();
+    QVERIFY(bulletin);
+    QLabel* icon = nullptr;
+    for (QLabel* label : bulletin->findChildren<QLabel*>()) {
+        if (!label->accessibleName().isEmpty())
+            icon = label;
+    }
+    QVERIFY(icon);
+    QCOMPARE(icon->accessibleName(), QStringLiteral("警告"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    deliverLanguageChange();
+    QCOMPARE(icon->accessibleName(), QStringLiteral("Warning"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::Chinese, QLocale::Taiwan)));
+    deliverLanguageChange();
+    QCOMPARE(icon->accessibleName(), QStringLiteral("警告"));
+    bulletin->ConfigIcon(LumoBulletin::Error);
+    QCOMPARE(icon->accessibleName(), QStringLiteral("錯誤"));
+}
+
+// A host that ships its own catalogue for the library's contexts is followed as well.
+void TestPreferences::hostCatalogueIsFollowedToo()
+{
+    QWidget host;
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    QTranslator own;
+    QVERIFY(own.load(QStringLiteral(":/VantoRixInfo/translations/vantorixinfo_en.qm")));
+    QCoreApplication::installTranslator(&own);
+    deliverLanguageChange();
+    QCOMPARE(buttonText(dialog, "ButtonNo"), QStringLiteral("No"));
+    QCoreApplication::removeTranslator(&own);
+    deliverLanguageChange();
+    QCOMPARE(buttonText(dialog, "ButtonNo"), QStringLiteral("否"));
 }
 
 QTEST_MAIN(TestPreferences)

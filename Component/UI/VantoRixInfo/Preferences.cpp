@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
 #include <QStyle>
+#include <QThread>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace vantorix {
 
@@ -56,7 +60,89 @@ bool StyleAnimatesWidgets()
     return !style || style->styleHint(QStyle::SH_Widget_Animate, nullptr, nullptr) != 0;
 }
 
+// The catalogue installed on the application. Qt's translator reads the bytes it is
+// given in place, so they are a copy of our own: the resource they come from is gone
+// the moment the library's resources are unregistered at unload, whose order against
+// this static's destructor is not ours to choose.
+struct InstalledCatalogue
+{
+    std::unique_ptr<QTranslator> translator;
+    QByteArray bytes;
+
+    void Remove()
+    {
+        // Its destructor takes it off the application, if one is still there.
+        translator.reset();
+        bytes.clear();
+    }
+    ~InstalledCatalogue()
+    {
+        s_bCatalogueGone = true;
+        Remove();
+    }
+
+    static inline bool s_bCatalogueGone = false;
+};
+
+InstalledCatalogue* Catalogue()
+{
+    if (InstalledCatalogue::s_bCatalogueGone)
+        return nullptr;
+    static InstalledCatalogue s_catalogue;
+    return &s_catalogue;
+}
+
+// The resource holding @p locale's catalogue; empty for the source language, null for
+// a language without one.
+QString CatalogueFor(const QLocale& locale, bool* sourceLanguage)
+{
+    *sourceLanguage = false;
+    if (locale.language() == QLocale::English)
+        return QStringLiteral(":/VantoRixInfo/translations/vantorixinfo_en.qm");
+    if (locale.language() != QLocale::Chinese)
+        return QString();
+    // QLocale fills in the likely script: Taiwan, Hong Kong and Macao read Traditional.
+    if (locale.script() == QLocale::TraditionalChineseScript)
+        return QStringLiteral(":/VantoRixInfo/translations/vantorixinfo_zh_TW.qm");
+    *sourceLanguage = true;
+    return QString();
+}
+
 } // namespace
+
+bool InstallTranslations(const QLocale& locale)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    InstalledCatalogue* catalogue = Catalogue();
+    if (!catalogue)
+        return false;
+    bool sourceLanguage = false;
+    const QString path = CatalogueFor(locale, &sourceLanguage);
+    // The new catalogue is loaded before the old one goes, so a widget that
+    // retranslates in between never reads a half-made translator.
+    auto translator = std::make_unique<QTranslator>();
+    QByteArray bytes;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (bytes.isEmpty()
+            || !translator->load(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size())) {
+            catalogue->Remove();
+            return false;
+        }
+    }
+    catalogue->Remove();
+    if (path.isEmpty())
+        return sourceLanguage;
+    // Moved, not copied: the translator points into this very buffer.
+    catalogue->bytes = std::move(bytes);
+    catalogue->translator = std::move(translator);
+    QCoreApplication::installTranslator(catalogue->translator.get());
+    return true;
+}
 
 void SetMotion(Motion motion)
 {

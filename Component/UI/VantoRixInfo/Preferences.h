@@ -42,4 +42,26 @@ VANTORIXINFO_EXPORT void SetMotion(Motion motion);
  */
 VANTORIXINFO_EXPORT Motion CurrentMotion();
 
+/**
+ * Installs on the application the library's catalogue for @p locale, so that its
+ * captions (the buttons' "确定", "取消" and so on) and spoken texts read in that
+ * language. English (any country) and Traditional Chinese (script, or Taiwan, Hong Kong,
+ * Macao) have catalogues; they are built into the library, nothing is read from disk.
+ *
+ * Returns true when the captions now read in @p locale's language: a catalogue was
+ * installed, or @p locale is Simplified Chinese, the library's own language, which
+ * needs none. Returns false, and leaves no catalogue of the library installed, for any
+ * other language (the captions then read in Simplified Chinese), without a
+ * QCoreApplication, or off the thread of the application.
+ *
+ * A second call replaces the catalogue of the first. Widgets of the library that exist
+ * change their captions at once (on QEvent::LanguageChange, so a catalogue the host
+ * installs itself is followed as well), except captions the host set with
+ * LumoMessageDialog::SetButtonText(), which are never translated. The catalogue is
+ * removed from the application before the library unloads. Debug-check messages are
+ * never translated.
+ * @since 1.1
+ */
+VANTORIXINFO_EXPORT bool InstallTranslations(const QLocale& locale = QLocale());
+
 } // namespace vantorix

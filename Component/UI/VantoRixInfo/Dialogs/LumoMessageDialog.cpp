@@ -13,6 +13,7 @@
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -56,6 +57,9 @@ const char kSingleButtonStyleSheet[]
 
 using Dlg = LumoMessageDialog;
 
+// The context of this dialog's captions in the catalogues.
+constexpr char kTrContext[] = "vantorix::LumoMessageDialog";
+
 // The five buttons, in the order they are built, which is also their order in the
 // row and in the focus chain. A button set and a text map are applied in ascending
 // flag order instead (OK, Cancel, Yes, No, Skip: where a failed check stops), and
@@ -64,7 +68,7 @@ struct ButtonSpec
 {
     Dlg::MessageDialogButton flag;
     const char* objectName;
-    const wchar_t* text;
+    const char* text; // the source caption, UTF-8
     Dlg::MessageDialogResult result;
     int minimumWidth; // 0: none
     const char* styleSheet;
@@ -74,15 +78,19 @@ struct ButtonSpec
 };
 
 const ButtonSpec kButtons[] = {
-    {Dlg::BtnCancel, "ButtonCancel", L"取消", Dlg::ResultCancel, 0, kPlainStyleSheet, 4,
-     L"btnCancel为空", L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
-    {Dlg::BtnJump, "ButtonJump", L"跳过", Dlg::ResultJump, 48, kAccentStyleSheet, 2, L"btnJump为空",
+    {Dlg::BtnCancel, "ButtonCancel", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "取消"),
+     Dlg::ResultCancel, 0, kPlainStyleSheet, 4, L"btnCancel为空",
+     L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
+    {Dlg::BtnJump, "ButtonJump", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "跳过"),
+     Dlg::ResultJump, 48, kAccentStyleSheet, 2, L"btnJump为空",
      L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
-    {Dlg::BtnOk, "ButtonOk", L"确定", Dlg::ResultOk, 48, kAccentStyleSheet, 0, L"btnOk为空",
+    {Dlg::BtnOk, "ButtonOk", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "确定"),
+     Dlg::ResultOk, 48, kAccentStyleSheet, 0, L"btnOk为空",
      L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
-    {Dlg::BtnNo, "ButtonNo", L"否", Dlg::ResultNo, 48, kPlainStyleSheet, 3, L"btnNo为空",
-     L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
-    {Dlg::BtnYes, "ButtonYes", L"是", Dlg::ResultYes, 48, kAccentStyleSheet, 1, L"btnYes为空",
+    {Dlg::BtnNo, "ButtonNo", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "否"), Dlg::ResultNo,
+     48, kPlainStyleSheet, 3, L"btnNo为空", L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
+    {Dlg::BtnYes, "ButtonYes", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "是"),
+     Dlg::ResultYes, 48, kAccentStyleSheet, 1, L"btnYes为空",
      L"this->m_mpButtons[MessageDialogButton::BtnYes]为空"},
 };
 
@@ -152,7 +160,23 @@ public:
     bool m_bShowing = false;
     // The size the host fixed; 0 leaves a dimension to the layout.
     QSize m_szFixed {0, 0};
+    // Once the host has set the captions they are its own, in whatever language.
+    bool m_bHostCaptions = false;
 };
+
+namespace {
+
+void RetranslateButtons(LumoMessageDialogPrivate& d)
+{
+    if (d.m_bHostCaptions)
+        return;
+    for (const ButtonSpec& entry : kButtons) {
+        if (QPushButton* button = d.m_mpButtons.value(entry.flag))
+            button->setText(detail::Tr(kTrContext, entry.text));
+    }
+}
+
+} // namespace
 
 LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     : QDialog(parent, f)
@@ -165,6 +189,7 @@ LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
 
 LumoMessageDialog::~LumoMessageDialog()
 {
+    detail::NoticeAccessibility::SetRefresh(this, {});
     detail::ForgetAtDestruction(this);
 }
 
@@ -250,7 +275,7 @@ void LumoMessageDialog::Init()
     const QCursor handCursor(Qt::PointingHandCursor);
     for (const ButtonSpec& entry : kButtons) {
         // Parentless until the layout adopts it into the card, right below.
-        auto* button = new QPushButton(QString::fromStdWString(entry.text));
+        auto* button = new QPushButton(detail::Tr(kTrContext, entry.text));
         VANTORIX_DEBUG_CHECK(button, entry.notBuiltMessage, return );
         button->setObjectName(QLatin1String(entry.objectName));
         button->setFixedHeight(24);
@@ -272,6 +297,11 @@ void LumoMessageDialog::Init()
     auto* focusMark = new detail::FocusMark(pMainWidget);
     for (const QPointer<QPushButton>& button : qAsConst(d->m_mpButtons))
         focusMark->Watch(button);
+
+    detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
+        if (eventType == QEvent::LanguageChange)
+            RetranslateButtons(*d);
+    });
 }
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -354,6 +384,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
 LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)
 {
     VANTORIX_GUI_THREAD_CHECK(return this);
+    d->m_bHostCaptions = true;
     ForEachByFlag([&](const ButtonSpec& entry) {
         // operator[] on purpose: a flag without a button keeps an empty entry,
         // which SetMessageButtons() then reports; a missing text reads as empty.
