@@ -217,6 +217,17 @@ void CloseBulletin(QWidget* bulletin)
               "the bulletin's end");
 }
 
+// A short hostile text: "<table><tr><td>" fourteen times (210 bytes) around one
+// letter. The sanitiser keeps three levels of tables and makes text of the rest;
+// unbounded, each level doubled the layout's cost (seconds for these fourteen).
+std::wstring NestedTables()
+{
+    std::wstring text;
+    for (int i = 0; i < 14; ++i)
+        text += L"<table><tr><td>";
+    return text + L"x";
+}
+
 /// Bulletins caught in the middle of their fade, the animations held still so
 /// each frame is driven by hand exactly as the animation timer would drive it.
 struct FadingBulletins
@@ -295,6 +306,18 @@ void RegisterBulletin()
                              [](QWidget* w) { w->close(); });
                      }});
     }
+
+    AddCase({"notice-nested/ours",
+             [](Clock&) {
+                 LumoBulletin::SingleShot(NestedTables(), LumoBulletin::Info, kBulletinDelay,
+                                          Host::Window());
+                 LumoBulletin* bulletin = NewestBulletin();
+                 PaintProbe::Instance().Watch(bulletin);
+                 AwaitWatchedFrame();
+                 CloseBulletin(bulletin);
+             },
+             {},
+             {}});
 
     static FadingBulletins fading;
     AddCase({"fade/ours", [](Clock&) { fading.Frame(); }, [] { fading.Build(1); },

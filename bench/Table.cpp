@@ -46,6 +46,8 @@ const Pair kPairs[] = {
     {"dialog shell", "shell/ours", "shell/qdialog", "QDialog", 0, 0},
     {"notice", "notice/ours", "notice/kmessagewidget", "KMessageWidget", 0.4, 0},
     {"notice", "notice/ours", "notice/before", "today (Qt's shadow)", 0, 0},
+    {"notice, 14 nested tables (210 bytes)", "notice-nested/ours", "notice/ours",
+     "a one-line notice", 0, 5000},
     {"balloon", "balloon/ours", "balloon/ktooltipwidget", "KToolTipWidget", 1.0, 0},
     {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 0, 0},
     {"floor", kFloor, nullptr, "", 0, 0},

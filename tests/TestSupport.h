@@ -31,12 +31,19 @@ inline bool isPlatformSizeHintNotice(const QString& text)
     return text == QLatin1String("This plugin does not support propagateSizeHints()");
 }
 
+/// The offscreen platform's note, each time a tool or tool-tip window is shown, that
+/// it cannot raise windows.
+inline bool isPlatformRaiseNotice(const QString& text)
+{
+    return text == QLatin1String("This plugin does not support raise()");
+}
+
 /// Warnings other than the debug-check records and the platform's size-hint notice.
 inline QStringList unexpectedWarnings(const DebugRecordSpy& spy)
 {
     QStringList out;
     for (const QString& text : spy.otherWarnings()) {
-        if (!isPlatformSizeHintNotice(text))
+        if (!isPlatformSizeHintNotice(text) && !isPlatformRaiseNotice(text))
             out << text;
     }
     return out;

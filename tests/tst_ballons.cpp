@@ -4,12 +4,21 @@
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaEnum>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -55,7 +64,96 @@ const bool g_getServedBeforeMain = vantorix::detail::BallonRegistry() != nullptr
 
 enum class Ending { Destroy, Close, Delete, RootDestroyed };
 
+// Host windows in which an anchor moves or disappears with one of its ancestors.
+enum class Host { Mdi, Scroll, Dock, Tabs, Container };
+
+struct HostFixture
+{
+    std::unique_ptr<QWidget> root;
+    QPointer<QWidget> anchor;
+    QPointer<QMdiSubWindow> sub;
+    QPointer<QScrollArea> scroll;
+    QPointer<QDockWidget> dock;
+    QPointer<QTabWidget> tabs;
+    QPointer<QWidget> container;
+};
+
+HostFixture makeHost(Host kind)
+{
+    HostFixture f;
+    auto* anchor = new QLabel(QStringLiteral("anchor"));
+    anchor->setFixedSize(80, 24);
+    switch (kind) {
+    case Host::Mdi: {
+        f.root = std::make_unique<QWidget>();
+        auto* area = new QMdiArea(f.root.get());
+        area->setGeometry(0, 0, 500, 400);
+        auto* content = new QWidget;
+        anchor->setParent(content);
+        anchor->move(20, 50);
+        f.sub = area->addSubWindow(content);
+        f.sub->setGeometry(10, 10, 220, 160);
+        break;
+    }
+    case Host::Scroll: {
+        f.root = std::make_unique<QWidget>();
+        f.scroll = new QScrollArea(f.root.get());
+        f.scroll->setGeometry(10, 40, 300, 200);
+        auto* tall = new QWidget;
+        tall->resize(260, 2000);
+        anchor->setParent(tall);
+        anchor->move(10, 100);
+        f.scroll->setWidget(tall);
+        break;
+    }
+    case Host::Dock: {
+        auto* window = new QMainWindow;
+        f.root.reset(window);
+        window->setCentralWidget(new QLabel(QStringLiteral("central")));
+        f.dock = new QDockWidget(QStringLiteral("dock"), window);
+        auto* content = new QWidget;
+        content->setMinimumSize(150, 150);
+        anchor->setParent(content);
+        anchor->move(20, 60);
+        f.dock->setWidget(content);
+        window->addDockWidget(Qt::LeftDockWidgetArea, f.dock);
+        break;
+    }
+    case Host::Tabs: {
+        f.root = std::make_unique<QWidget>();
+        f.tabs = new QTabWidget(f.root.get());
+        f.tabs->setGeometry(0, 20, 400, 300);
+        auto* page = new QWidget;
+        anchor->setParent(page);
+        anchor->move(30, 70);
+        f.tabs->addTab(page, QStringLiteral("one"));
+        f.tabs->addTab(new QLabel(QStringLiteral("two")), QStringLiteral("two"));
+        break;
+    }
+    case Host::Container: {
+        f.root = std::make_unique<QWidget>();
+        f.container = new QWidget(f.root.get());
+        f.container->setGeometry(50, 80, 200, 100);
+        anchor->setParent(f.container);
+        anchor->move(10, 30);
+        break;
+    }
+    }
+    f.anchor = anchor;
+    f.root->resize(f.root->size().expandedTo(QSize(600, 450)));
+    return f;
+}
+
+// True once the balloon is shown and sits where it belongs over the fixture's anchor.
+bool placedOver(CustomBallon* ballon, const HostFixture& f)
+{
+    return ballon->isVisible()
+           && ballon->pos() == placeAbove(f.anchor, f.root.get(), ballon->height());
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Host)
 
 Q_DECLARE_METATYPE(Ending)
 
@@ -92,9 +190,19 @@ private slots:
     void sizeFollowsContent();
     void paintsCoralBarUnderIconAndWhiteText();
 
+    void followsAnchorThroughAncestors_data();
+    void followsAnchorThroughAncestors();
+    void hidesWhileAnchorCannotBeSeen_data();
+    void hidesWhileAnchorCannotBeSeen();
+    void visibilityStaysTheHostsChoice();
+    void ancestorsStillGetTheirEvents();
+    void hostStyleSheetsDoNotReachTheBalloon_data();
+    void hostStyleSheetsDoNotReachTheBalloon();
+
     void survivesItsAnchor();
     void anchorWithoutParentIsItsOwnRoot();
     void nullAnchorMakesAWindowThatNeverQuitsTheApp();
+    void windowOfItsOwnNeverTakesFocus();
     void missingChildIsReported_data();
     void missingChildIsReported();
 
@@ -452,11 +560,12 @@ void BallonsTest::followsRootResize()
     ballon->ConfigMessage(L"提示")->show();
     QCOMPARE(ballon->pos(), QPoint(110, 96));
 
-    // A move between anchor and root sends the anchor nothing; the balloon waits for
-    // its next placement.
+    // A move between anchor and root sends the anchor nothing; the balloon follows
+    // all the same, once the event loop has had its turn.
     container->move(150, 120);
-    QCOMPARE(ballon->pos(), QPoint(110, 96));
+    QTRY_COMPARE(ballon->pos(), QPoint(160, 116));
 
+    ballon->move(5, 5);
     const int resizes = m_root->received(QEvent::Resize);
     m_root->resize(500, 400);
     QTRY_COMPARE(m_root->size(), QSize(500, 400));
@@ -676,6 +785,272 @@ void BallonsTest::paintsCoralBarUnderIconAndWhiteText()
     QVERIFY2(whitish > 0, "no white text drawn");
 }
 
+void BallonsTest::followsAnchorThroughAncestors_data()
+{
+    QTest::addColumn<Host>("host");
+    QTest::addColumn<int>("action");
+    enum { Move, Scroll, Redock, NewTab, NewTabWidget };
+    QTest::newRow("MDI sub-window moved") << Host::Mdi << int(Move);
+    QTest::newRow("container moved") << Host::Container << int(Move);
+    QTest::newRow("scroll area scrolled") << Host::Scroll << int(Scroll);
+    QTest::newRow("dock moved to another area") << Host::Dock << int(Redock);
+    QTest::newRow("balloon on a new tab page") << Host::Tabs << int(NewTab);
+    QTest::newRow("balloon in a new tab widget under the root's layout")
+        << Host::Tabs << int(NewTabWidget);
+}
+
+void BallonsTest::followsAnchorThroughAncestors()
+{
+    QFETCH(Host, host);
+    QFETCH(int, action);
+    HostFixture f = makeHost(host);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.root.get()));
+
+    QPointer<CustomBallon> ballon;
+    if (action == 3) {
+        // The page and its anchor are laid out only after the balloon is made: it must
+        // not stay where the anchor was before the layout ran.
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addStretch(1);
+        auto* late = new QPushButton(QStringLiteral("late"));
+        layout->addWidget(late);
+        f.tabs->setCurrentIndex(f.tabs->addTab(page, QStringLiteral("new")));
+        f.anchor = late;
+        ballon = new CustomBallon(late);
+        ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"新页")->show();
+        QTRY_VERIFY(late->y() > 0);
+        QTRY_VERIFY(placedOver(ballon, f));
+        QVERIFY(ballon->y() > f.tabs->y() + 100);
+        return;
+    }
+    if (action == 4) {
+        // The anchor keeps its place in its page; only the new tab widget around it
+        // is put in place, by the root's layout, a turn of the event loop later.
+        auto* layout = new QVBoxLayout(f.root.get());
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        auto* head = new QLabel(QStringLiteral("head"));
+        head->setFixedHeight(150);
+        layout->addWidget(head);
+        QTRY_VERIFY(head->isVisible() && head->y() > 0);
+        auto* tabs = new QTabWidget;
+        auto* page = new QWidget;
+        auto* late = new QLabel(QStringLiteral("late"), page);
+        late->setGeometry(30, 40, 80, 24);
+        tabs->addTab(page, QStringLiteral("new"));
+        layout->addWidget(tabs);
+        f.anchor = late;
+        ballon = new CustomBallon(late);
+        ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"新页")->show();
+        QTRY_VERIFY(tabs->y() > 150);
+        QTRY_VERIFY(placedOver(ballon, f));
+        return;
+    }
+
+    ballon = new CustomBallon(f.anchor);
+    ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"跟随")->show();
+    QTRY_VERIFY(placedOver(ballon, f));
+    const QPoint before = ballon->pos();
+
+    switch (action) {
+    case 0:
+        (f.sub ? static_cast<QWidget*>(f.sub) : f.container.data())->move(120, 140);
+        break;
+    case 1:
+        f.scroll->verticalScrollBar()->setValue(60);
+        break;
+    case 2:
+        static_cast<QMainWindow*>(f.root.get())->addDockWidget(Qt::RightDockWidgetArea, f.dock);
+        break;
+    }
+    QTRY_VERIFY(ballon->pos() != before);
+    QTRY_VERIFY(placedOver(ballon, f));
+}
+
+void BallonsTest::hidesWhileAnchorCannotBeSeen_data()
+{
+    QTest::addColumn<Host>("host");
+    QTest::addColumn<int>("action");
+    enum { Minimise, ScrollOut, Float, OtherTab, HideContainer, HideAnchor };
+    QTest::newRow("MDI sub-window minimised") << Host::Mdi << int(Minimise);
+    QTest::newRow("anchor scrolled out of view") << Host::Scroll << int(ScrollOut);
+    QTest::newRow("dock floated") << Host::Dock << int(Float);
+    QTest::newRow("other tab page shown") << Host::Tabs << int(OtherTab);
+    QTest::newRow("container hidden") << Host::Container << int(HideContainer);
+    QTest::newRow("anchor hidden") << Host::Container << int(HideAnchor);
+}
+
+void BallonsTest::hidesWhileAnchorCannotBeSeen()
+{
+    QFETCH(Host, host);
+    QFETCH(int, action);
+    HostFixture f = makeHost(host);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.root.get()));
+    QPointer<CustomBallon> ballon = new CustomBallon(f.anchor);
+    ballon->ConfigIcon(CustomBallon::Warning)->ConfigMessage(L"看不见时隐藏")->show();
+    QTRY_VERIFY(placedOver(ballon, f));
+
+    const auto away = [&](bool gone) {
+        switch (action) {
+        case 0:
+            gone ? f.sub->showMinimized() : f.sub->showNormal();
+            break;
+        case 1:
+            f.scroll->verticalScrollBar()->setValue(gone ? 700 : 0);
+            break;
+        case 2:
+            f.dock->setFloating(gone);
+            break;
+        case 3:
+            f.tabs->setCurrentIndex(gone ? 1 : 0);
+            break;
+        case 4:
+            f.container->setVisible(!gone);
+            break;
+        case 5:
+            f.anchor->setVisible(!gone);
+            break;
+        }
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        away(true);
+        QTRY_VERIFY(!ballon->isVisible());
+        // The root still holds it; nothing else changed about it.
+        QCOMPARE(ballon->parentWidget(), f.root.get());
+        QCOMPARE(CustomBallon::Get(ballon->Key()), ballon.data());
+        away(false);
+        QTRY_VERIFY(placedOver(ballon, f));
+    }
+}
+
+void BallonsTest::visibilityStaysTheHostsChoice()
+{
+    HostFixture f = makeHost(Host::Tabs);
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.root.get()));
+    QPointer<CustomBallon> shown = new CustomBallon(f.anchor);
+    shown->ConfigMessage(L"显示")->show();
+    QPointer<CustomBallon> neverShown = new CustomBallon(f.anchor);
+    neverShown->ConfigMessage(L"从未显示");
+    QPointer<CustomBallon> hiddenByHost = new CustomBallon(f.anchor);
+    hiddenByHost->ConfigMessage(L"被隐藏")->show();
+    QTRY_VERIFY(placedOver(shown, f));
+    hiddenByHost->hide();
+
+    // Away and back: only the balloon the host showed comes back.
+    f.tabs->setCurrentIndex(1);
+    QTRY_VERIFY(!shown->isVisible());
+    f.tabs->setCurrentIndex(0);
+    QTRY_VERIFY(shown->isVisible());
+    QVERIFY(!neverShown->isVisible());
+    QVERIFY(!hiddenByHost->isVisible());
+
+    // Shown by the host while the anchor is away: it waits for the anchor.
+    f.tabs->setCurrentIndex(1);
+    QTRY_VERIFY(!shown->isVisible());
+    neverShown->show();
+    QTRY_VERIFY(!neverShown->isVisible());
+    f.tabs->setCurrentIndex(0);
+    QTRY_VERIFY(placedOver(neverShown, f));
+    QTRY_VERIFY(shown->isVisible());
+    QVERIFY(!hiddenByHost->isVisible());
+
+    // A hidden root hides every balloon by itself; shown again, they are as before.
+    f.root->hide();
+    f.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.root.get()));
+    QTRY_VERIFY(shown->isVisible() && neverShown->isVisible());
+    QVERIFY(!hiddenByHost->isVisible());
+
+    // close() still ends a balloon the library hid.
+    f.tabs->setCurrentIndex(1);
+    QTRY_VERIFY(!shown->isVisible());
+    QVERIFY(shown->close());
+    QTRY_VERIFY(shown.isNull());
+    f.tabs->setCurrentIndex(0);
+    QTRY_VERIFY(neverShown->isVisible());
+}
+
+void BallonsTest::ancestorsStillGetTheirEvents()
+{
+    auto* container = new EventCounting<QWidget>(m_root.get());
+    container->setGeometry(50, 80, 200, 100);
+    auto* anchor = new EventCounting<QWidget>(container);
+    anchor->setGeometry(10, 30, 60, 20);
+    container->show();
+    auto* ballon = new CustomBallon(anchor);
+    ballon->ConfigMessage(L"提示")->show();
+
+    const int moves = container->received(QEvent::Move);
+    const int hides = container->received(QEvent::Hide);
+    const int shows = container->received(QEvent::Show);
+    const int anchorShows = anchor->received(QEvent::Show);
+    container->move(70, 90);
+    container->hide();
+    container->show();
+    QTRY_COMPARE(ballon->pos(), placeAbove(anchor, m_root.get(), ballon->height()));
+    QVERIFY(ballon->isVisible());
+    QCOMPARE(container->received(QEvent::Move), moves + 1);
+    QCOMPARE(container->received(QEvent::Hide), hides + 1);
+    QCOMPARE(container->received(QEvent::Show), shows + 1);
+    QCOMPARE(anchor->received(QEvent::Show), anchorShows + 1);
+    QCOMPARE(ballon->pos(), placeAbove(anchor, m_root.get(), ballon->height()));
+}
+
+void BallonsTest::hostStyleSheetsDoNotReachTheBalloon_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("applicationWide");
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    const QString big = QStringLiteral("*{font-size:20px}");
+    const QString labels
+        = QStringLiteral("QLabel{background:#333;color:#eee;border:3px solid #333;padding:6px}");
+    QTest::newRow("dark theme on the root") << dark << false;
+    QTest::newRow("dark theme application-wide") << dark << true;
+    QTest::newRow("large font on the root") << big << false;
+    QTest::newRow("large font application-wide") << big << true;
+    QTest::newRow("framed labels application-wide") << labels << true;
+}
+
+void BallonsTest::hostStyleSheetsDoNotReachTheBalloon()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, applicationWide);
+    auto* plain = new CustomBallon(m_anchor);
+    plain->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"提示信息")->show();
+    const QImage expected = plain->grab().toImage();
+    const QRect geometry = plain->geometry();
+    CustomBallon::Destroy(plain->Key());
+
+    struct SheetReset
+    {
+        ~SheetReset() { qApp->setStyleSheet(QString()); }
+    } reset;
+    if (applicationWide)
+        qApp->setStyleSheet(sheet);
+    else
+        m_root->setStyleSheet(sheet);
+    auto* ballon = new CustomBallon(m_anchor);
+    ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"提示信息")->show();
+
+    QCOMPARE(ballon->geometry(), geometry);
+    QCOMPARE(textLabel(ballon)->font().pixelSize(), 12);
+    QCOMPARE(textLabel(ballon)->styleSheet(),
+             QStringLiteral("QLabel{font-family:\"Microsoft YaHei\";font-size:12px;"
+                            "color:rgba(255, 255, 255, 255);}"));
+    // No box behind icon or text: the bar looks as it does in an unstyled host.
+    const QImage image = ballon->grab().toImage();
+    QCOMPARE(image.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            differing += image.pixel(x, y) != expected.pixel(x, y);
+    QCOMPARE(differing, 0);
+}
+
 void BallonsTest::survivesItsAnchor()
 {
     QPointer<CustomBallon> ballon = new CustomBallon(m_anchor);
@@ -770,6 +1145,38 @@ void BallonsTest::nullAnchorMakesAWindowThatNeverQuitsTheApp()
     QCOMPARE(QApplication::exec(), 7);
     QVERIFY(ballon.isNull());
     QCOMPARE(lastClosed.count(), 0);
+}
+
+void BallonsTest::windowOfItsOwnNeverTakesFocus()
+{
+    QWidget host;
+    auto* edit = new QLineEdit(&host);
+    host.show();
+    host.activateWindow();
+    edit->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    QPointer<CustomBallon> ballon = new CustomBallon(nullptr);
+    QVERIFY(ballon->isWindow());
+    const Qt::WindowFlags flags = ballon->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::ToolTip);
+    for (Qt::WindowType hint :
+         {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus})
+        QVERIFY(flags.testFlag(hint));
+    QVERIFY(ballon->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(ballon->focusPolicy(), Qt::NoFocus);
+
+    ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"不抢焦点");
+    ballon->move(host.pos() + QPoint(20, 20));
+    ballon->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ballon));
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QCOMPARE(QApplication::activeWindow(), &host);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(!ballon->isActiveWindow());
+    QCOMPARE(edit->text(), QStringLiteral("ab"));
+    CustomBallon::Destroy(ballon->Key());
 }
 
 void BallonsTest::missingChildIsReported_data()

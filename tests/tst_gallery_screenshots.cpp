@@ -40,7 +40,9 @@ QStringList ExpectedFiles()
           << QStringLiteral("lumodialog-warning-yes-no.png")
           << QStringLiteral("lumodialog-error-ok.png")
           << QStringLiteral("lumodialog-success-all-buttons.png")
-          << QStringLiteral("lumodialog-custom-texts.png");
+          << QStringLiteral("lumodialog-custom-texts.png")
+          << QStringLiteral("lumodialog-dont-ask-again.png")
+          << QStringLiteral("lumodialog-details.png");
     files << QStringLiteral("bulletin-info.png") << QStringLiteral("bulletin-success.png")
           << QStringLiteral("bulletin-progress.png");
     files << QStringLiteral("ballon.png") << QStringLiteral("ballon-icons.png");
@@ -102,7 +104,8 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
         << "messagedialog-ok.png" << QRectF(0.5, 0.6, 0.5, 0.4) << QColor(82, 145, 221) << 0.05;
     for (const char* file : {"lumodialog-info-ok-cancel.png", "lumodialog-warning-yes-no.png",
                              "lumodialog-error-ok.png", "lumodialog-success-all-buttons.png",
-                             "lumodialog-custom-texts.png"}) {
+                             "lumodialog-custom-texts.png", "lumodialog-dont-ask-again.png",
+                             "lumodialog-details.png"}) {
         QTest::newRow(
             qPrintable(QStringLiteral("styled dialog: white card in the middle, %1").arg(file)))
             << QString::fromLatin1(file) << QRectF(0.15, 0.45, 0.7, 0.1) << QColor(Qt::white)
@@ -111,6 +114,9 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
     QTest::newRow("styled dialog: the accent OK button")
         << "lumodialog-info-ok-cancel.png" << QRectF(0.5, 0.55, 0.5, 0.45) << QColor(82, 145, 221)
         << 0.03;
+    // The unfolded details: a tall card, white through its middle and lower part.
+    QTest::newRow("styled dialog: the details area unfolded")
+        << "lumodialog-details.png" << QRectF(0.3, 0.55, 0.5, 0.15) << QColor(Qt::white) << 0.6;
     QTest::newRow("styled dialog, OK alone: no accent colour")
         << "lumodialog-error-ok.png" << QRectF(0, 0, 1, 1) << QColor(82, 145, 221) << -1.0;
     QTest::newRow("bulletin: white panel in the middle")

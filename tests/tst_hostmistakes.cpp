@@ -797,12 +797,16 @@ void HostMistakesTest::styledGetDuringShow()
                             [](QWidget* w) { clickButton(w, "ButtonYes"); });
                   innerResult = inner->Show(L"inner", LumoMessageDialog::Info,
                                             LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo);
+                  // Replaced while it ran, the first is still up for its own answer.
+                  if (outer)
+                      clickButton(outer, "ButtonOk");
               });
     const auto outerResult
         = outer->Show(L"outer", LumoMessageDialog::Info, LumoMessageDialog::BtnOk);
     QCOMPARE(innerResult, LumoMessageDialog::ResultYes);
-    // Replaced while it ran: it ends without an answer.
-    QCOMPARE(outerResult, LumoMessageDialog::ResultNotSet);
+    QCOMPARE(outerResult, LumoMessageDialog::ResultOk);
+    // It goes once its Show has returned.
+    QVERIFY(outer);
     QTRY_VERIFY(outer.isNull());
     QVERIFY(inner);
     QCOMPARE(widgetChildren(m_parent), 1);

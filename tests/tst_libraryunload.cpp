@@ -126,6 +126,16 @@ QList<QPointer<QWidget>> leaveOneOfEach(const Shim& shim, QWidget* host, QWidget
     return made;
 }
 
+int s_openCalls = 0;
+int s_openResult = -1;
+
+/// The host's own answer handler for Open, so it stays when the library goes.
+void recordOpenAnswer(int result)
+{
+    ++s_openCalls;
+    s_openResult = result;
+}
+
 /// How long the longest fade still running in @p made has left, or -1 without one.
 int fadeLeftMs(const QList<QPointer<QWidget>>& made)
 {
@@ -253,8 +263,10 @@ class LibraryUnloadTest : public QObject
     Q_OBJECT
 private slots:
     void widgetsDoNotOutliveTheLibrary();
+    void openQuestionEndsWithTheLibrary();
     void widgetsDoNotOutliveTheApplication();
     void staticsAreSafeAfterTheirTeardown();
+    void openQuestionIsAnsweredAtUnload();
     void catalogueGoesWithTheLibrary();
 
 private:
@@ -324,6 +336,41 @@ void LibraryUnloadTest::widgetsDoNotOutliveTheLibrary()
     QCOMPARE(host.findChildren<QWidget*>().size(), 1);
 }
 
+// A question asked through Open is still up when the library goes: its caller
+// hears ResultNotSet once, as the library goes, and nothing of it stays.
+void LibraryUnloadTest::openQuestionEndsWithTheLibrary()
+{
+    QVERIFY(!libraryMapped());
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using OpenFn = void (*)(QWidget*, void (*)(int));
+    const auto open = reinterpret_cast<OpenFn>(library.resolve("shim_message_open"));
+    QVERIFY(open);
+
+    open(&host, &recordOpenAnswer);
+    QPointer<QWidget> dialog;
+    for (QWidget* w : host.findChildren<QWidget*>()) {
+        if (qstrcmp(w->metaObject()->className(), "vantorix::MessageDialog") == 0)
+            dialog = w;
+    }
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(s_openCalls, 0);
+
+    QVERIFY2(library.unload(), qPrintable(library.errorString()));
+    QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
+    QVERIFY(dialog.isNull());
+    QCOMPARE(s_openCalls, 1);
+    QCOMPARE(s_openResult, 0); // ResultNotSet
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(s_openCalls, 1);
+    QCOMPARE(host.findChildren<QWidget*>().size(), 0);
+}
+
 void LibraryUnloadTest::runChild(const QString& mode, const QByteArray& pass)
 {
     QProcess child;
@@ -344,6 +391,54 @@ void LibraryUnloadTest::widgetsDoNotOutliveTheApplication()
 void LibraryUnloadTest::staticsAreSafeAfterTheirTeardown()
 {
     runChild(QStringLiteral("--late-calls"), "PASS: every static is a no-op");
+}
+
+namespace {
+
+struct UnloadAnswers
+{
+    int calls = 0;
+    int result = -1;
+};
+
+// The host's own code, so it is still there when the library goes.
+void recordUnloadAnswer(int result, void* data)
+{
+    auto* answers = static_cast<UnloadAnswers*>(data);
+    ++answers->calls;
+    answers->result = result;
+}
+
+} // namespace
+
+// A question asked with Open() and still up when the library goes is answered
+// ResultNotSet, once, before the library's code is gone.
+void LibraryUnloadTest::openQuestionIsAnsweredAtUnload()
+{
+    QVERIFY(!libraryMapped());
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using OpenFn = QWidget* (*)(QWidget*, void (*)(int, void*), void*);
+    const auto open = reinterpret_cast<OpenFn>(library.resolve("shim_styled_open"));
+    QVERIFY(open);
+    UnloadAnswers answers;
+    const QPointer<QWidget> dialog = open(&host, &recordUnloadAnswer, &answers);
+    QVERIFY(dialog && dialog->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.calls, 0);
+
+    QVERIFY2(library.unload(), qPrintable(library.errorString()));
+    QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
+    QVERIFY(dialog.isNull());
+    QCOMPARE(answers.calls, 1);
+    QCOMPARE(answers.result, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.calls, 1);
 }
 
 // The catalogue's translator and the bytes it reads are the library's; the host's

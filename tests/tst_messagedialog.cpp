@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -146,7 +147,7 @@ private slots:
     void nullParentDialogIsReused();
     void showAfterParentDiedBuildsFreshDialog();
     void parentDestroyedDuringShow();
-    void nestedShowWithOtherParentEndsOuterShow();
+    void nestedQuestionWithOtherParentKeepsOuterShow();
     void deletedButtonIsReported_data();
     void deletedButtonIsReported();
     void deletedLabelIsReported();
@@ -664,28 +665,39 @@ void MessageDialogTest::parentDestroyedDuringShow()
     QCOMPARE(next.dialog()->parentWidget(), m_host.get());
 }
 
-void MessageDialogTest::nestedShowWithOtherParentEndsOuterShow()
+// A second question from a timer or slot while a Show runs, for another parent:
+// it gets a dialog of its own, and the running one stays until its caller has the
+// answer; only then is it deleted.
+void MessageDialogTest::nestedQuestionWithOtherParentKeepsOuterShow()
 {
     auto other = std::make_unique<QWidget>();
     Result inner = MessageDialog::ResultNotSet;
     bool innerTimedOut = true;
+    bool outerShownAfterInner = false;
     QPointer<QDialog> innerDialog;
-    ModalRun outer([&](QDialog* outerDialog) {
-        ModalRun nested(clickOk, outerDialog);
+    QPointer<QDialog> outerDialog;
+    ModalRun outer([&](QDialog* running) {
+        outerDialog = running;
+        ModalRun nested(clickOk, running);
         inner = MessageDialog::Show(other.get(), QString(), QStringLiteral("inner"), 17);
         innerTimedOut = nested.timedOut();
         innerDialog = nested.dialog();
+        outerShownAfterInner = running->isVisible();
+        // The caller of the outer Show answers only now.
+        QTimer::singleShot(0, running, [running] { clickOk(running); });
     });
     const Result result = MessageDialog::Show(m_host.get(), QString(), QStringLiteral("outer"), 17);
     QVERIFY(outer.acted());
     QVERIFY(!outer.timedOut());
     QVERIFY(!innerTimedOut);
     QCOMPARE(inner, MessageDialog::ResultOk);
-    // The replaced outer dialog died in its own loop; its Show reports no answer.
-    QCOMPARE(result, MessageDialog::ResultNotSet);
-    QVERIFY(!outer.dialog());
+    QVERIFY(outerShownAfterInner);
+    QCOMPARE(result, MessageDialog::ResultOk);
     QVERIFY(innerDialog);
     QCOMPARE(innerDialog->parentWidget(), other.get());
+    QVERIFY(outerDialog != innerDialog);
+    // The replaced dialog goes once its Show has returned.
+    QTRY_VERIFY(!outerDialog);
 
     ModalRun again(pressEscape);
     MessageDialog::Show(other.get(), QString(), QStringLiteral("again"), 17);

@@ -7,6 +7,7 @@
 #include <Internal/DebugCheck_p.h>
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
@@ -105,6 +106,16 @@ void ThreadMisuseTest::offGuiThreadIsReportedAndRefused_data()
         "BaseDialog::SetMinBoxVisible",
         "BaseDialog::SetMaxBoxVisible",
         "BaseDialog::SetCloseBoxVisible",
+        "LumoBulletin::ConfigAction",
+        "LumoBulletin::ConfigCloseButton",
+        "LumoBulletinBoard::For",
+        "LumoBulletinBoard::Post",
+        "LumoBulletinBoard::Find",
+        "LumoBulletinBoard::Dismiss",
+        "LumoBulletinBoard::DismissAll",
+        "LumoBulletinBoard::SetMaximumVisible",
+        "LumoBulletinBoard::SetMaximumQueued",
+        "LumoBulletinBoard::SetPausePolicy",
     };
     for (const char* name : originals)
         QTest::newRow(name) << QString::fromLatin1(name) << original;
@@ -139,6 +150,16 @@ void ThreadMisuseTest::offGuiThreadIsReportedAndRefused()
         LumoBulletin::SingleShot(L"主线程", LumoBulletin::Info, kLongDelay, host);
         bulletin = lastBulletin(host);
         QVERIFY(bulletin);
+    }
+    LumoBulletinBoard* board = nullptr;
+    LumoBulletin* onBoard = nullptr;
+    if (function.startsWith(QLatin1String("LumoBulletinBoard::"))
+        && function != QLatin1String("LumoBulletinBoard::For")) {
+        board = LumoBulletinBoard::For(host);
+        QVERIFY(board);
+        board->SetMaximumVisible(1);
+        onBoard = board->Post(L"主线程", LumoBulletin::Info, kLongDelay, QStringLiteral("k"));
+        board->Post(L"排队", LumoBulletin::Info, kLongDelay, QStringLiteral("q"));
     }
     if (function.startsWith(QLatin1String("CustomBallon::"))
         && function != QLatin1String("CustomBallon::CustomBallon")) {
@@ -207,6 +228,26 @@ void ThreadMisuseTest::offGuiThreadIsReportedAndRefused()
             returned = bulletin->ConfigMessage(L"工作线程");
         else if (function == QLatin1String("LumoBulletin::ConfigProgress"))
             returned = bulletin->ConfigProgress(1, 2);
+        else if (function == QLatin1String("LumoBulletin::ConfigAction"))
+            returned = bulletin->ConfigAction(QStringLiteral("x"));
+        else if (function == QLatin1String("LumoBulletin::ConfigCloseButton"))
+            returned = bulletin->ConfigCloseButton(true);
+        else if (function == QLatin1String("LumoBulletinBoard::For"))
+            returned = LumoBulletinBoard::For(host);
+        else if (function == QLatin1String("LumoBulletinBoard::Post"))
+            returned = board->Post(L"工作线程", LumoBulletin::Info, 0, QStringLiteral("k"));
+        else if (function == QLatin1String("LumoBulletinBoard::Find"))
+            returned = board->Find(QStringLiteral("k"));
+        else if (function == QLatin1String("LumoBulletinBoard::Dismiss"))
+            board->Dismiss(QStringLiteral("k"));
+        else if (function == QLatin1String("LumoBulletinBoard::DismissAll"))
+            board->DismissAll();
+        else if (function == QLatin1String("LumoBulletinBoard::SetMaximumVisible"))
+            board->SetMaximumVisible(5);
+        else if (function == QLatin1String("LumoBulletinBoard::SetMaximumQueued"))
+            board->SetMaximumQueued(0);
+        else if (function == QLatin1String("LumoBulletinBoard::SetPausePolicy"))
+            board->SetPausePolicy(LumoBulletinBoard::NoPause);
         else if (function == QLatin1String("CustomBallon::CustomBallon"))
             // Built and destroyed on the worker: it never reaches the host.
             delete new CustomBallon(host);
@@ -256,6 +297,10 @@ void ThreadMisuseTest::offGuiThreadIsReportedAndRefused()
         QCOMPARE(returned, static_cast<const void*>(ballon));
     if (function == QLatin1String("CustomBallon::Key"))
         QVERIFY(text.isEmpty());
+    if (function == QLatin1String("LumoBulletinBoard::For")
+        || function == QLatin1String("LumoBulletinBoard::Post")
+        || function == QLatin1String("LumoBulletinBoard::Find"))
+        QCOMPARE(returned, nullptr);
 
     // Nothing changed: no widget for the host, the registry and the objects as before.
     QCOMPARE(detail::BallonRegistry()->size(), registrySize);
@@ -267,7 +312,19 @@ void ThreadMisuseTest::offGuiThreadIsReportedAndRefused()
         QCOMPARE(labels[1]->text(), QStringLiteral("主线程"));
         QVERIFY(!labels[0]->isHidden());
     }
+    if (board) {
+        // Neither the visible one nor the waiting one moved, changed or left.
+        QCoreApplication::processEvents();
+        QCOMPARE(board->VisibleCount(), 1);
+        QCOMPARE(board->QueuedCount(), 1);
+        QCOMPARE(board->Find(QStringLiteral("k")), onBoard);
+        QVERIFY(!onBoard->graphicsEffect()->inherits("QGraphicsOpacityEffect"));
+        const auto labels = onBoard->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 3);
+        QCOMPARE(labels[1]->text(), QStringLiteral("主线程"));
+    }
     if (bulletin) {
+        QVERIFY(bulletin->findChildren<QPushButton*>().isEmpty());
         const auto labels = bulletin->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(labels.size(), 3);
         QCOMPARE(labels[1]->text(), QStringLiteral("主线程"));

@@ -15,10 +15,13 @@
 #include <QBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtTest>
 
 #include <atomic>
@@ -78,6 +81,7 @@ struct Seen
     bool found = false;
     QSize hint;
     QImage image;
+    QString text;
 };
 
 Seen look(QLabel* label)
@@ -88,6 +92,7 @@ Seen look(QLabel* label)
     seen.found = true;
     seen.hint = label->sizeHint();
     seen.image = label->grab().toImage();
+    seen.text = label->text();
     return seen;
 }
 
@@ -180,6 +185,27 @@ int countColour(const QImage& image, QRgb wanted, int tolerance)
     return n;
 }
 
+/// How deep the frames (tables) of @p frame nest, and the most columns a table has.
+void measureFrames(QTextFrame* frame, int depth, int* deepest, int* widest)
+{
+    *deepest = qMax(*deepest, depth);
+    if (auto* table = qobject_cast<QTextTable*>(frame))
+        *widest = qMax(*widest, table->columns());
+    for (QTextFrame* child : frame->childFrames())
+        measureFrames(child, depth + 1, deepest, widest);
+}
+
+/// @p inner wrapped in @p depth tables, each with a word before and after it.
+QString nestedTables(int depth, const QString& inner)
+{
+    QString text = inner;
+    for (int i = 1; i <= depth; ++i)
+        text = QStringLiteral("<table><tr><td>a%1</td><td>%2</td><td>b%1</td></tr></table>")
+                   .arg(i)
+                   .arg(text);
+    return text;
+}
+
 } // namespace
 
 class UntrustedTextTest : public QObject
@@ -199,6 +225,10 @@ private slots:
     void formattingStillRenders();
     void safeTextRendersLikeTheOriginal_data();
     void safeTextRendersLikeTheOriginal();
+    void tableStructureIsBounded_data();
+    void tableStructureIsBounded();
+    void lengthsAreBoundedByTheScreen_data();
+    void lengthsAreBoundedByTheScreen();
 
 private:
     std::unique_ptr<QWidget> m_host;
@@ -427,6 +457,117 @@ void UntrustedTextTest::safeTextRendersLikeTheOriginal()
     const QString safe = detail::SafeLabelText(probe, text);
     QVERIFY(Qt::mightBeRichText(safe));
     QCOMPARE(render(safe), render(text));
+}
+
+void UntrustedTextTest::tableStructureIsBounded_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("depth"); // the frames' nesting the label shows
+    QTest::addColumn<QStringList>("words");
+
+    QStringList deepWords {QStringLiteral("x")};
+    for (int i = 1; i <= 14; ++i)
+        deepWords << QStringLiteral("a%1").arg(i) << QStringLiteral("b%1").arg(i);
+    QStringList shallowWords {QStringLiteral("x")};
+    for (int i = 1; i <= 3; ++i)
+        shallowWords << QStringLiteral("a%1").arg(i) << QStringLiteral("b%1").arg(i);
+    QString manyCells;
+    QStringList cellWords;
+    for (int i = 0; i < 40; ++i) {
+        manyCells += QStringLiteral("<td>c%1</td>").arg(i);
+        cellWords << QStringLiteral("c%1").arg(i);
+    }
+    // The styled dialog's message shows in a scroll area when it is too large; the title
+    // is plain text and has no structure to bound.
+    for (const char* kind : kKinds) {
+        if (QLatin1String(kind) == QLatin1String("BaseDialog title"))
+            continue;
+        const QString k = QString::fromLatin1(kind);
+        QTest::newRow(qPrintable(k + QStringLiteral(", 14 nested tables")))
+            << k
+            << QStringLiteral("before") + nestedTables(14, QStringLiteral("<b>x</b>"))
+                   + QStringLiteral("after")
+            << 3 << (QStringList(deepWords) << QStringLiteral("before") << QStringLiteral("after"));
+        // As the reports had it: the opening tags alone, 210 bytes.
+        QTest::newRow(qPrintable(k + QStringLiteral(", 14 unclosed tables")))
+            << k << QString(QStringLiteral("<table><tr><td>").repeated(14) + QStringLiteral("x"))
+            << 3 << QStringList {QStringLiteral("x")};
+        // Within the bound the tables stay tables.
+        QTest::newRow(qPrintable(k + QStringLiteral(", 3 nested tables")))
+            << k << nestedTables(3, QStringLiteral("x")) << 3 << shallowWords;
+        QTest::newRow(qPrintable(k + QStringLiteral(", a span of 100000 columns")))
+            << k
+            << QStringLiteral(
+                   "<table><tr><td colspan=\"100000\">wide</td><td>next</td></tr></table>")
+            << 0 << QStringList {QStringLiteral("wide"), QStringLiteral("next")};
+        QTest::newRow(qPrintable(k + QStringLiteral(", 40 cells in a row")))
+            << k << QStringLiteral("<table><tr>%1</tr></table>").arg(manyCells) << 0 << cellWords;
+    }
+}
+
+void UntrustedTextTest::tableStructureIsBounded()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(int, depth);
+    QFETCH(QStringList, words);
+    const Seen seen = showIn(kind, text, m_host.get());
+    QVERIFY(seen.found);
+    QTextDocument shown;
+    shown.setHtml(seen.text);
+    int deepest = 0;
+    int widest = 0;
+    measureFrames(shown.rootFrame(), 0, &deepest, &widest);
+    QCOMPARE(deepest, depth);
+    QVERIFY2(widest <= 32, qPrintable(QString::number(widest)));
+    // Every word of the text still shows.
+    const QString plain = shown.toPlainText();
+    for (const QString& word : words) {
+        const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(word));
+        QVERIFY2(plain.contains(whole), qPrintable(word + QStringLiteral(" is lost: ") + plain));
+    }
+    QVERIFY(!seen.image.isNull());
+}
+
+void UntrustedTextTest::lengthsAreBoundedByTheScreen_data()
+{
+    // Measured on a bare label only: shown in a widget, the worst of these asked for a
+    // picture of gigabytes before the lengths were bounded.
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cell padding") << QStringLiteral(
+        "<table cellpadding=\"100000\"><tr><td>x</td></tr></table>");
+    QTest::newRow("cell spacing") << QStringLiteral(
+        "<table cellspacing=\"100000\"><tr><td>x</td></tr></table>");
+    QTest::newRow("table margin") << QStringLiteral(
+        "<table style=\"margin:100000px\"><tr><td>x</td></tr></table>");
+    QTest::newRow("border") << QStringLiteral(
+        "<table border=\"100000\"><tr><td>x</td></tr></table>");
+    QTest::newRow("padding of a cell")
+        << QStringLiteral("<table><tr><td style=\"padding:100000px\">x</td></tr></table>");
+    QTest::newRow("table width") << QStringLiteral(
+        "<table width=\"1000000\"><tr><td>x</td></tr></table>");
+    QTest::newRow("column width") << QStringLiteral(
+        "<table><tr><td width=\"1000000\">x</td></tr></table>");
+    QTest::newRow("font pixels") << QStringLiteral("<span style=\"font-size:20000px\">x</span>");
+    QTest::newRow("font points") << QStringLiteral("<span style=\"font-size:20000pt\">x</span>");
+    QTest::newRow("word spacing") << QStringLiteral(
+        "<span style=\"word-spacing:100000px\">x y</span>");
+}
+
+void UntrustedTextTest::lengthsAreBoundedByTheScreen()
+{
+    QFETCH(QString, text);
+    QLabel label(m_host.get());
+    const QString safe = detail::SafeLabelText(label, text);
+    label.setText(safe);
+    const QSize screen = m_host->screen()->availableGeometry().size();
+    const QSize hint = label.sizeHint();
+    QVERIFY2(hint.width() <= screen.width() + 32 && hint.height() <= screen.height() + 32,
+             qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
+    QTextDocument shown;
+    shown.setHtml(safe);
+    QVERIFY2(shown.toPlainText().contains(QLatin1Char('x')), qPrintable(shown.toPlainText()));
 }
 
 QTEST_MAIN(UntrustedTextTest)

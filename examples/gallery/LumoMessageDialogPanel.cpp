@@ -135,6 +135,25 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     form->addRow(QString(), m_pChkSize);
     form->addRow(tr("width"), m_pSpnWidth);
     form->addRow(tr("height"), m_pSpnHeight);
+
+    m_pChkDontAsk = new QCheckBox(tr("SetDontAskAgain(key)"), this);
+    m_pChkDontAsk->setToolTip(tr("Adds the check box 不再询问; an answer given with it checked "
+                                 "is remembered under the key and returned without asking."));
+    m_pEdtDontAskKey = new QLineEdit(QStringLiteral("gallery/save-changes"), this);
+    auto* reset = new QPushButton(tr("ResetDontAskAgain()"), this);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(m_pEdtDontAskKey, 1);
+    keyRow->addWidget(reset);
+    form->addRow(QString(), m_pChkDontAsk);
+    form->addRow(tr("key"), keyRow);
+    m_pChkDetails = new QCheckBox(tr("SetDetails(details)"), this);
+    m_pEdtDetails = new QPlainTextEdit(
+        QStringLiteral("文件：D:\\文档\\季度报告.docx\n上次保存：2024-03-18 09:41\n"
+                       "未保存的修改：3 处"),
+        this);
+    m_pEdtDetails->setFixedHeight(56);
+    form->addRow(QString(), m_pChkDetails);
+    form->addRow(tr("details"), m_pEdtDetails);
     left->addLayout(form);
     left->addStretch(1);
     columns->addLayout(left, 3);
@@ -142,8 +161,12 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     layout->addLayout(columns);
 
     auto* show = new QPushButton(tr("Get(...)->Show(...)"), this);
+    auto* open = new QPushButton(tr("Get(...)->Open(..., this, done)"), this);
+    open->setToolTip(tr("Returns at once; the answer arrives in the result log. Only the "
+                        "dialog's parent window is blocked."));
     auto* actions = new QHBoxLayout;
     actions->addWidget(show);
+    actions->addWidget(open);
     actions->addStretch(1);
     layout->addLayout(actions);
     m_pSpoken = new ScreenReaderView(ScreenReaderView::Builder(), this);
@@ -157,6 +180,11 @@ LumoMessageDialogPanel::LumoMessageDialogPanel(ResultLog* results, QWidget* pare
     connect(m_pCmbDefaultParent, QOverload<int>::of(&QComboBox::activated), this,
             &LumoMessageDialogPanel::ApplyDefaultParent);
     connect(show, &QPushButton::clicked, this, &LumoMessageDialogPanel::Show);
+    connect(open, &QPushButton::clicked, this, &LumoMessageDialogPanel::Open);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        LumoMessageDialog::ResetDontAskAgain();
+        m_pResults->Add(kSource, tr("ResetDontAskAgain(): every remembered answer forgotten"));
+    });
 
     m_pSpnMask->setValue(LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo
                          | LumoMessageDialog::BtnCancel);
@@ -207,12 +235,12 @@ void LumoMessageDialogPanel::SyncBoxesFromMask(int mask)
     }
 }
 
-void LumoMessageDialogPanel::Show()
+LumoMessageDialog* LumoMessageDialogPanel::Prepare()
 {
     LumoMessageDialog* dialog = LumoMessageDialog::Get(ChosenParent());
     if (!dialog) {
         m_pResults->Add(kSource, tr("Get returned nullptr"));
-        return;
+        return nullptr;
     }
     if (m_pChkTexts->isChecked()) {
         // Every button takes its caption from the map; a flag left out would get
@@ -224,6 +252,42 @@ void LumoMessageDialogPanel::Show()
     }
     if (m_pChkSize->isChecked())
         dialog->ConfigDialogSize(m_pSpnWidth->value(), m_pSpnHeight->value());
+    if (m_pChkDontAsk->isChecked())
+        dialog->SetDontAskAgain(m_pEdtDontAskKey->text());
+    if (m_pChkDetails->isChecked())
+        dialog->SetDetails(m_pEdtDetails->toPlainText());
+    return dialog;
+}
+
+void LumoMessageDialogPanel::Open()
+{
+    LumoMessageDialog* dialog = Prepare();
+    if (!dialog)
+        return;
+    QString text = m_pEdtText->toPlainText();
+    if (m_pChkEscape->isChecked())
+        text = text.toHtmlEscaped();
+    const auto icon = LumoMessageDialog::MessageDialogIcon(m_pCmbIcon->currentData().toInt());
+    const int buttons = m_pSpnMask->value();
+    const QString iconName = m_pCmbIcon->currentText();
+    // The panel is the context: closed with the gallery, the question goes unanswered.
+    dialog->Open(text.toStdWString(), icon, buttons, this,
+                 [this, iconName, buttons](LumoMessageDialog::MessageDialogResult result) {
+                     m_pResults->Add(
+                         kSource,
+                         tr("Open(icon %1, buttons %2) answered %3")
+                             .arg(iconName)
+                             .arg(buttons)
+                             .arg(EnumKey<LumoMessageDialog::MessageDialogResult>(result)));
+                 });
+    m_pResults->Add(kSource, tr("Open(...) returned; the question is up"));
+}
+
+void LumoMessageDialogPanel::Show()
+{
+    LumoMessageDialog* dialog = Prepare();
+    if (!dialog)
+        return;
 
     QString text = m_pEdtText->toPlainText();
     if (m_pChkEscape->isChecked())

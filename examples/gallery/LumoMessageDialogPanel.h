@@ -10,6 +10,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 
+namespace vantorix {
+class LumoMessageDialog;
+}
+
 namespace gallery {
 
 class ScreenReaderView;
@@ -17,7 +21,8 @@ class ScreenReaderView;
 class ResultLog;
 
 /// Asks the styled question: text, icon kind, any set of the five buttons,
-/// custom button texts and a fixed size.
+/// custom button texts and a fixed size; blocking (Show) or not (Open), with a
+/// remembered answer ("不再询问") and details behind a toggle.
 class LumoMessageDialogPanel : public QWidget
 {
     Q_OBJECT
@@ -30,7 +35,10 @@ private:
     void ApplyDefaultParent();
     void SyncMaskFromBoxes();
     void SyncBoxesFromMask(int mask);
+    /// Get() and the chained settings of the form; null when Get failed.
+    vantorix::LumoMessageDialog* Prepare();
     void Show();
+    void Open();
 
     QPointer<ResultLog> m_pResults;
     QPointer<QComboBox> m_pCmbParent;
@@ -46,6 +54,10 @@ private:
     QPointer<QCheckBox> m_pChkSize;
     QPointer<QSpinBox> m_pSpnWidth;
     QPointer<QSpinBox> m_pSpnHeight;
+    QPointer<QCheckBox> m_pChkDontAsk;
+    QPointer<QLineEdit> m_pEdtDontAskKey;
+    QPointer<QCheckBox> m_pChkDetails;
+    QPointer<QPlainTextEdit> m_pEdtDetails;
     QPointer<ScreenReaderView> m_pSpoken;
     bool m_bDefaultParentSet = false;
 };

@@ -110,8 +110,12 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     layout->addLayout(form);
 
     auto* show = new QPushButton(tr("MessageDialog::Show"), this);
+    auto* open = new QPushButton(tr("MessageDialog::Open"), this);
+    open->setToolTip(tr("Returns at once; the answer arrives later, once. Blocks only the "
+                        "parent's window."));
     auto* actions = new QHBoxLayout;
     actions->addWidget(show);
+    actions->addWidget(open);
     actions->addStretch(1);
     layout->addLayout(actions);
     // A sample as the options stand: a subclass may fill the dialog without showing it.
@@ -142,6 +146,7 @@ MessageDialogPanel::MessageDialogPanel(ResultLog* results, QWidget* parent)
     connect(m_pSpnMask, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &MessageDialogPanel::SyncBoxesFromMask);
     connect(show, &QPushButton::clicked, this, &MessageDialogPanel::Show);
+    connect(open, &QPushButton::clicked, this, &MessageDialogPanel::Open);
 
     m_pSpnMask->setValue(vantorix::MessageDialog::BtnOk | vantorix::MessageDialog::BtnCancel);
 }
@@ -176,18 +181,41 @@ void MessageDialogPanel::SyncBoxesFromMask(int mask)
     m_pChkCancel->setChecked(mask & vantorix::MessageDialog::BtnCancel);
 }
 
-void MessageDialogPanel::Show()
+QString MessageDialogPanel::ChosenText() const
 {
     QString text = m_pEdtText->toPlainText();
     // The label shows rich-text-looking strings as rich text, as QMessageBox does.
     if (m_pChkEscape->isChecked())
         text = text.toHtmlEscaped();
+    return text;
+}
+
+void MessageDialogPanel::Show()
+{
     const vantorix::MessageDialog::MessageDialogResult result = vantorix::MessageDialog::Show(
-        ChosenParent(), m_pEdtTitle->text(), text, m_pSpnMask->value());
+        ChosenParent(), m_pEdtTitle->text(), ChosenText(), m_pSpnMask->value());
     m_pResults->Add(kSource,
                     tr("Show(mask %1) returned %2")
                         .arg(m_pSpnMask->value())
                         .arg(EnumKey<vantorix::MessageDialog::MessageDialogResult>(result)));
+}
+
+void MessageDialogPanel::Open()
+{
+    const int mask = m_pSpnMask->value();
+    // The panel is the context: were it destroyed first, the question would close
+    // and nothing would be called.
+    vantorix::MessageDialog::Open(
+        ChosenParent(), m_pEdtTitle->text(), ChosenText(), mask, this,
+        [this, mask](vantorix::MessageDialog::MessageDialogResult result) {
+            if (m_pResults)
+                m_pResults->Add(
+                    kSource,
+                    tr("Open(mask %1) answered %2")
+                        .arg(mask)
+                        .arg(EnumKey<vantorix::MessageDialog::MessageDialogResult>(result)));
+        });
+    m_pResults->Add(kSource, tr("Open(mask %1) returned at once").arg(mask));
 }
 
 } // namespace gallery

@@ -13,7 +13,8 @@ namespace gallery {
 
 class ResultLog;
 
-/// Asks the simple OK / Cancel question with MessageDialog::Show.
+/// Asks the simple OK / Cancel question with MessageDialog::Show or, without
+/// blocking, with MessageDialog::Open.
 class MessageDialogPanel : public QWidget
 {
     Q_OBJECT
@@ -24,7 +25,9 @@ private:
     QWidget* ChosenParent();
     void SyncMaskFromBoxes();
     void SyncBoxesFromMask(int mask);
+    QString ChosenText() const;
     void Show();
+    void Open();
 
     QPointer<ResultLog> m_pResults;
     QPointer<QComboBox> m_pCmbParent;

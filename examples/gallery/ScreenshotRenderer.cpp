@@ -18,7 +18,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -246,12 +249,16 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
         int buttons;
         QMap<LumoMessageDialog::MessageDialogButton, QString> texts;
         QSize fixedSize;
+        QString dontAskAgainKey;
+        QString details; // shown unfolded
     };
     const Shot shots[] = {
         {QStringLiteral("lumodialog-info-ok-cancel.png"),
          L"新版本已下载完成，是否立即安装？",
          LumoMessageDialog::Info,
          LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel,
+         {},
+         {},
          {},
          {}},
         {QStringLiteral("lumodialog-warning-yes-no.png"),
@@ -260,11 +267,15 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
          LumoMessageDialog::Warning,
          LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo,
          {},
+         {},
+         {},
          {}},
         {QStringLiteral("lumodialog-error-ok.png"),
          L"无法连接到服务器，请检查网络设置。",
          LumoMessageDialog::Error,
          LumoMessageDialog::BtnOk,
+         {},
+         {},
          {},
          {}},
         {QStringLiteral("lumodialog-success-all-buttons.png"),
@@ -273,6 +284,8 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
          LumoMessageDialog::BtnCancel | LumoMessageDialog::BtnJump | LumoMessageDialog::BtnOk
              | LumoMessageDialog::BtnNo | LumoMessageDialog::BtnYes,
          {},
+         {},
+         {},
          {}},
         {QStringLiteral("lumodialog-custom-texts.png"),
          L"检测到 3 个冲突的文件。",
@@ -280,8 +293,32 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
          LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel,
          {{LumoMessageDialog::BtnOk, QStringLiteral("全部覆盖")},
           {LumoMessageDialog::BtnCancel, QStringLiteral("稍后处理")}},
-         QSize(420, 140)},
+         QSize(420, 140),
+         {},
+         {}},
+        {QStringLiteral("lumodialog-dont-ask-again.png"),
+         L"目标文件夹中已有同名文件，是否覆盖？",
+         LumoMessageDialog::Warning,
+         LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo | LumoMessageDialog::BtnCancel,
+         {},
+         {},
+         QStringLiteral("gallery-overwrite"),
+         {}},
+        {QStringLiteral("lumodialog-details.png"),
+         L"无法保存文件“报告.docx”。",
+         LumoMessageDialog::Error,
+         LumoMessageDialog::BtnOk,
+         {},
+         {},
+         {},
+         QStringLiteral("错误码：0x80070005（拒绝访问）\n路径：D:\\共享\\报告.docx\n"
+                        "进程：writer.exe (4312)\n时间：2024-03-18 09:41:07")},
     };
+    // Remembered answers go to a file of their own: one stored by hand in the
+    // gallery would keep the question from showing.
+    QTemporaryDir answers;
+    QSettings store(answers.filePath(QStringLiteral("answers.ini")), QSettings::IniFormat);
+    LumoMessageDialog::SetDontAskAgainStore(&store);
     QWidget host;
     for (const Shot& shot : shots) {
         LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
@@ -304,9 +341,19 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
         }
         if (shot.fixedSize.isValid())
             dialog->ConfigDialogSize(shot.fixedSize.width(), shot.fixedSize.height());
+        if (!shot.dontAskAgainKey.isEmpty())
+            dialog->SetDontAskAgain(shot.dontAskAgainKey);
+        if (!shot.details.isEmpty())
+            dialog->SetDetails(shot.details);
 
         QImage picture;
         ModalRunDriver driver([&picture](QWidget* modal) {
+            if (auto* toggle
+                = modal->findChild<QToolButton*>(QStringLiteral("LumoDialogDetailsToggle"))) {
+                toggle->click();
+                // The text area settles its scroll bars on the events its showing posts.
+                QCoreApplication::processEvents();
+            }
             picture = Grab(modal, 12);
             modal->close();
         });
@@ -319,6 +366,7 @@ void ScreenshotRenderer::RenderLumoMessageDialogs()
         Save(shot.file, picture);
     }
     Settle();
+    LumoMessageDialog::SetDontAskAgainStore(nullptr);
 }
 
 void ScreenshotRenderer::RenderBulletins()

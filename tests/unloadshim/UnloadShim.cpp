@@ -29,6 +29,19 @@ Q_DECL_EXPORT int shim_styled_show(QWidget* parent)
     return dialog ? dialog->Show(L"m", LumoMessageDialog::Info, LumoMessageDialog::BtnOk) : -1;
 }
 
+/// Opens a styled question without blocking; @p answered gets the result and @p data.
+Q_DECL_EXPORT QWidget* shim_styled_open(QWidget* parent, void (*answered)(int, void*), void* data)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    if (!dialog)
+        return nullptr;
+    dialog->Open(L"m", LumoMessageDialog::Info, LumoMessageDialog::BtnOk, nullptr,
+                 [answered, data](LumoMessageDialog::MessageDialogResult result) {
+                     answered(int(result), data);
+                 });
+    return dialog;
+}
+
 Q_DECL_EXPORT QWidget* shim_styled_get(QWidget* parent)
 {
     return LumoMessageDialog::Get(parent);
@@ -74,6 +87,17 @@ Q_DECL_EXPORT void shim_ballon_destroy(const char* key)
 Q_DECL_EXPORT bool shim_install_translations(int language)
 {
     return InstallTranslations(QLocale(static_cast<QLocale::Language>(language)));
+}
+
+} // extern "C"
+
+extern "C" {
+
+/// Asks through Open; @p done receives the result as an int.
+Q_DECL_EXPORT void shim_message_open(QWidget* parent, void (*done)(int))
+{
+    MessageDialog::Open(parent, QStringLiteral("t"), QStringLiteral("m"), MessageDialog::BtnOk,
+                        nullptr, [done](MessageDialog::MessageDialogResult r) { done(int(r)); });
 }
 
 } // extern "C"

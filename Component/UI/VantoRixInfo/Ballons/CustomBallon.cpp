@@ -12,6 +12,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,33 +21,244 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <vector>
+
 namespace vantorix {
 
-class CustomBallonPrivate
+namespace {
+
+// Host rules cascade into the labels (a QWidget{background:...} on the root would paint
+// a box behind icon and text); the balloon's own sheet lies nearer to them than any
+// host's, so its rule wins whatever the host's specificity. The text label keeps its
+// own sheet for font and colour.
+const char* const kShieldStyleSheet
+    = "QLabel{background:transparent;border:none;padding:0px;margin:0px;}";
+
+QEvent::Type PlacementEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+// Follows what the balloon's own filter cannot see: the widgets between anchor and
+// root moving, being shown, hidden or reparented, and the balloon's window changing
+// screens. It never consumes an event.
+class CustomBallonPrivate : public QObject
 {
 public:
-    CustomBallonPrivate(QWidget* root, QWidget* anchor)
-        : m_pRootWidget(root)
+    CustomBallonPrivate(CustomBallon* owner, QWidget* root, QWidget* anchor)
+        : q(owner)
+        , m_pRootWidget(root)
         , m_pAnchorWidget(anchor)
         , m_strKey(QUuid::createUuid().toString())
     { }
 
+    void StartFollowing();
+    void WatchChain();
+    void RequestPlacement();
+    void Place();
+    bool AnchorInView() const;
+    void ShowOrHideWithAnchor();
+    void ReloadIconForRatio();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+    CustomBallon* const q;
     QPointer<QLabel> m_pLblIcon;
     QPointer<QLabel> m_pLblText;
     QPointer<QWidget> m_pRootWidget;
     QPointer<QWidget> m_pAnchorWidget;
     const QString m_strKey;
+
+    // The anchor and its ancestors below the root, as last watched.
+    std::vector<QPointer<QWidget>> m_chain;
+    QString m_strIconPath;
+    qreal m_iconRatio = 1.0;
+    bool m_bChainStale = false;
+    bool m_bPlacementPosted = false;
+    bool m_bLastInView = true;
+    // Set while the balloon is hidden because its anchor cannot be seen; only such a
+    // balloon is shown again by the library.
+    bool m_bHiddenWithAnchor = false;
+    bool m_bChangingVisibility = false;
 };
+
+void CustomBallonPrivate::StartFollowing()
+{
+    q->installEventFilter(this);
+    if (!m_pAnchorWidget || !m_pRootWidget)
+        return;
+    WatchChain();
+    m_bLastInView = AnchorInView();
+}
+
+void CustomBallonPrivate::WatchChain()
+{
+    for (const QPointer<QWidget>& widget : m_chain) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    m_chain.clear();
+    m_bChainStale = false;
+    for (QWidget* widget = m_pAnchorWidget; widget && widget != m_pRootWidget;
+         widget = widget->parentWidget()) {
+        widget->installEventFilter(this);
+        m_chain.emplace_back(widget);
+    }
+}
+
+void CustomBallonPrivate::RequestPlacement()
+{
+    // Many ancestors move in one layout pass; one placement per turn of the event loop
+    // is enough, and it runs before the window's repaint, which Qt posts at low priority.
+    if (m_bPlacementPosted)
+        return;
+    m_bPlacementPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(PlacementEvent()));
+}
+
+void CustomBallonPrivate::Place()
+{
+    // Without its anchor or root the balloon stays where and as it is.
+    if (!m_pAnchorWidget || !m_pRootWidget) {
+        for (const QPointer<QWidget>& widget : m_chain) {
+            if (widget)
+                widget->removeEventFilter(this);
+        }
+        m_chain.clear();
+        return;
+    }
+    if (m_bChainStale)
+        WatchChain();
+    q->AdjustPosition();
+    ShowOrHideWithAnchor();
+}
+
+bool CustomBallonPrivate::AnchorInView() const
+{
+    QWidget* anchor = m_pAnchorWidget;
+    if (anchor == m_pRootWidget)
+        return true;
+    if (!anchor->isVisible())
+        return false;
+    // The anchor's area clipped by each ancestor below the root: empty when it was
+    // scrolled out of its viewport or its sub-window shrank to a title bar. An anchor in
+    // another window than the root (a floated dock) cannot be seen from the balloon.
+    QRect area(QPoint(0, 0), anchor->size().expandedTo(QSize(1, 1)));
+    for (QWidget* widget = anchor; widget != m_pRootWidget; widget = widget->parentWidget()) {
+        QWidget* parent = widget->parentWidget();
+        if (!parent || widget->isWindow())
+            return false;
+        area.translate(widget->pos());
+        if (parent != m_pRootWidget)
+            area &= parent->rect();
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void CustomBallonPrivate::ShowOrHideWithAnchor()
+{
+    // A hidden root hides the balloon by itself; what the anchor looks like then says
+    // nothing about what the host wants.
+    if (!m_pRootWidget->isVisible())
+        return;
+    m_bLastInView = AnchorInView();
+    if (!m_bLastInView && q->isVisible()) {
+        m_bChangingVisibility = true;
+        q->hide();
+        m_bChangingVisibility = false;
+        m_bHiddenWithAnchor = true;
+    } else if (m_bLastInView && m_bHiddenWithAnchor) {
+        m_bHiddenWithAnchor = false;
+        m_bChangingVisibility = true;
+        q->show();
+        m_bChangingVisibility = false;
+    }
+}
+
+void CustomBallonPrivate::ReloadIconForRatio()
+{
+    if (!m_pLblIcon || m_strIconPath.isEmpty())
+        return;
+    const qreal ratio = m_pLblIcon->devicePixelRatioF();
+    if (qFuzzyCompare(ratio, m_iconRatio))
+        return;
+    detail::LoadIconIntoLabel(*m_pLblIcon, m_strIconPath);
+    m_iconRatio = ratio;
+}
+
+bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched || !event)
+        return false;
+    const QEvent::Type type = event->type();
+    if (watched == q) {
+        if (type == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+            || type == QEvent::DevicePixelRatioChange
+#endif
+        ) {
+            ReloadIconForRatio();
+        } else if (!m_bChangingVisibility && type == QEvent::Show) {
+            // Shown by the host while the anchor is away: it waits for the anchor.
+            RequestPlacement();
+        } else if (!m_bChangingVisibility && type == QEvent::Hide && q->isHidden()) {
+            // Hidden by the host: not the library's to show again.
+            m_bHiddenWithAnchor = false;
+        }
+        return false;
+    }
+    switch (type) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The balloon's own filter places it on the anchor's Move at once; here only
+        // whether the anchor can still be seen may have changed.
+        if (watched == m_pAnchorWidget.data()) {
+            if (m_pRootWidget && m_pRootWidget->isVisible() && AnchorInView() != m_bLastInView)
+                RequestPlacement();
+        } else {
+            RequestPlacement();
+        }
+        break;
+    case QEvent::ParentChange:
+        m_bChainStale = true;
+        RequestPlacement();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        RequestPlacement();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CustomBallonPrivate::event(QEvent* event)
+{
+    if (event->type() == PlacementEvent()) {
+        m_bPlacementPosted = false;
+        Place();
+        return true;
+    }
+    return QObject::event(event);
+}
 
 // Off the GUI thread the host's widgets are not touched, not even to find the root.
 CustomBallon::CustomBallon(QWidget* parent)
     : QWidget(detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr)
     , d(std::make_unique<CustomBallonPrivate>(
-          detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr,
+          this, detail::OnGuiThread() ? WidgetUtils::GetRootWidget(parent) : nullptr,
           detail::OnGuiThread() ? parent : nullptr))
 {
     VANTORIX_GUI_THREAD_CHECK(return );
     Init();
+    d->StartFollowing();
     if (detail::BallonMap* registry = detail::BallonRegistry())
         (*registry)[d->m_strKey] = this;
     detail::KeepUntilUnload(this);
@@ -110,6 +322,8 @@ CustomBallon* CustomBallon::ConfigIcon(const BallonIcon& icon)
     const QString path = detail::IconPathForKind(static_cast<int>(icon));
     VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblIcon, L"this->m_pLblIcon 为空", return this);
     detail::LoadIconIntoLabel(*d->m_pLblIcon, path);
+    d->m_strIconPath = path;
+    d->m_iconRatio = d->m_pLblIcon->devicePixelRatioF();
     // A hidden icon takes no room in the row, so the text moves to the left edge.
     d->m_pLblIcon->setVisible(!path.isEmpty());
     detail::NoticeAccessibility::IconChanged(this, *d->m_pLblIcon, icon);
@@ -157,6 +371,15 @@ void CustomBallon::Init()
     setAttribute(Qt::WA_DeleteOnClose);
     // Without a root the balloon is a window; closing it must not end the host.
     setAttribute(Qt::WA_QuitOnClose, false);
+    if (!parentWidget()) {
+        // A notice window: no frame, never the active window nor the keyboard's, so
+        // that the user's typing goes on where it was. A tool-tip window is left alone
+        // by window managers and is not blocked by the host's modal dialogs.
+        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                       | Qt::WindowDoesNotAcceptFocus);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    }
     setMinimumHeight(24);
 
     if (d->m_pAnchorWidget)
@@ -165,6 +388,8 @@ void CustomBallon::Init()
         d->m_pRootWidget->installEventFilter(this);
 
     detail::MarkIgnoredByRecorder(*this);
+
+    setStyleSheet(QLatin1String(kShieldStyleSheet));
 
     QHBoxLayout* pLayout = new QHBoxLayout();
     VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );

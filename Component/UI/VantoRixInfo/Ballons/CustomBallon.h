@@ -22,8 +22,20 @@ class CustomBallonPrivate;
  *
  * The balloon is a child of the anchor's root widget (WidgetUtils::GetRootWidget) and
  * is placed in that root's coordinates. It re-places itself when the anchor moves and
- * when the root is resized, and after every ConfigIcon() and ConfigMessage(). Showing
- * it is the caller's business, as for any child widget.
+ * when the root is resized, and after every ConfigIcon() and ConfigMessage(); a move,
+ * resize or reparenting of a widget between the anchor and the root places it again
+ * within the same turn of the event loop (an MDI sub-window moved, a scroll area
+ * scrolled, a dock re-docked, a page laid out late).
+ *
+ * Showing it is the caller's business, as for any child widget. While the root is
+ * shown but the anchor cannot be seen (hidden with a tab page or sub-window, scrolled
+ * out of its viewport, in a floated dock), a shown balloon is hidden, and it is shown
+ * again once the anchor can be seen; a balloon the host hid, or never showed, stays
+ * hidden. show() while the anchor cannot be seen takes effect when it can.
+ *
+ * Without a root the balloon is a tool-tip window that never takes the keyboard
+ * focus nor becomes the active window, and that window managers do not frame.
+ * The host's style sheets do not reach its labels.
  *
  * Every balloon carries a unique key (a new UUID in braces, lower-case) and is found
  * under it with Get() from construction until it is destroyed, whichever way that
@@ -102,6 +114,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class CustomBallonPrivate;
+
     void Init();
     CustomBallon* AdjustPosition();
     CustomBallon* ConfigPosition(const QPoint& pos);

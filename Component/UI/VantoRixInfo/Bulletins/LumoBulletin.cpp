@@ -1,4 +1,6 @@
 #include "LumoBulletin.h"
+#include "LumoBulletinBoard_p.h"
+#include "LumoBulletin_p.h"
 
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
@@ -21,8 +23,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 
@@ -82,6 +86,95 @@ int FillWidth(int barWidth, int barHeight, int current, int total)
     return static_cast<int>(fill);
 }
 
+void ConfigureShadow(QGraphicsDropShadowEffect& shadow)
+{
+    shadow.setOffset(1.0, 1.0);
+    shadow.setColor(QColor(QStringLiteral("#dbdbdb")));
+    shadow.setBlurRadius(5.0);
+}
+
+/// The exit fade. Qt's opacity effect renders the whole bulletin again on every
+/// frame, though only the opacity changes; this one keeps the picture of the first
+/// faded frame and paints it at each frame's opacity. Still a QGraphicsOpacityEffect
+/// to whoever reads it (no Q_OBJECT of its own, so even its class name stays Qt's).
+class FadeEffect : public QGraphicsOpacityEffect
+{
+public:
+    explicit FadeEffect(QObject* parent)
+        : QGraphicsOpacityEffect(parent)
+    { }
+
+    /// The bulletin's content changed: the next frame takes a new picture.
+    void DropPicture() { m_picture = QPixmap(); }
+
+protected:
+    // The same steps as Qt's own opacity effect (no opacity mask here), with the
+    // picture kept while nothing it depends on changes.
+    void draw(QPainter* painter) override
+    {
+        const qreal level = opacity();
+        if (qFuzzyIsNull(level))
+            return;
+        if (qFuzzyIsNull(level - 1)) {
+            drawSource(painter);
+            return;
+        }
+        const Qt::CoordinateSystem system
+            = sourceIsPixmap() ? Qt::LogicalCoordinates : Qt::DeviceCoordinates;
+        const QTransform transform = painter->worldTransform();
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+        if (m_picture.isNull() || transform != m_transform || ratio != m_ratio || bounds != m_bounds
+            || system != m_system) {
+            m_picture = sourcePixmap(system, &m_offset, QGraphicsEffect::NoPad);
+            m_transform = transform;
+            m_ratio = ratio;
+            m_bounds = bounds;
+            m_system = system;
+        }
+        if (m_picture.isNull())
+            return;
+        painter->save();
+        painter->setOpacity(level);
+        if (system == Qt::DeviceCoordinates)
+            painter->setWorldTransform(QTransform());
+        painter->drawPixmap(m_offset, m_picture);
+        painter->restore();
+    }
+
+private:
+    QPixmap m_picture;
+    QPoint m_offset;
+    QTransform m_transform;
+    qreal m_ratio = 1;
+    QRectF m_bounds;
+    Qt::CoordinateSystem m_system = Qt::DeviceCoordinates;
+};
+
+/// A fade that runs keeps a picture of the bulletin; after a change of content it
+/// must take a new one.
+void DropFadePicture(QWidget& bulletin)
+{
+    if (auto* fade = dynamic_cast<FadeEffect*>(bulletin.graphicsEffect()))
+        fade->DropPicture();
+}
+
+const char kActionStyleSheet[]
+    = "QPushButton{border:none;background:transparent;color:rgba(82,145,221,255);" VANTORIX_FONT_CSS
+      "padding:0px 2px;}QPushButton:hover{color:rgba(45,175,205,255);}";
+const char kCloseStyleSheet[] = "QPushButton{border:none;background:transparent;padding:0px;}";
+
+/// Where the buttons go in the row: after the progress bar, before the closing stretch.
+void AddToRowEnd(QWidget& bulletin, QWidget& button, bool last)
+{
+    auto* row = qobject_cast<QBoxLayout*>(bulletin.layout());
+    if (!row)
+        return;
+    const int end = row->count() - 1;
+    row->insertWidget(last ? end : std::max(end - 1, 0), &button, 0, Qt::AlignCenter);
+}
+
 } // namespace
 
 // Watched, so that a dock destroyed without SetDock(nullptr) counts as no dock.
@@ -90,17 +183,31 @@ namespace {
 detail::StaticPointer<QWidget> s_pWgtDock;
 } // namespace
 
-class LumoBulletinPrivate
+QWidget* detail::BulletinDock()
 {
-public:
-    QPointer<QLabel> m_pLblIcon;
-    QPointer<QLabel> m_pLblText;
-    QPointer<QLabel> m_pLblProgress;
-    QFont m_font;
-    int m_nTotal = 0;
-    int m_nCurrent = 0;
-    bool m_bClosed = false;
-};
+    return s_pWgtDock.get();
+}
+
+void LumoBulletinPrivate::CancelExit(LumoBulletin& bulletin)
+{
+    if (!IsFading(bulletin))
+        return;
+    auto* shadow = new detail::ShadowEffect(&bulletin);
+    ConfigureShadow(*shadow);
+    // Deletes the fade's effect and with it its animation, whose end never comes.
+    bulletin.setGraphicsEffect(shadow);
+    bulletin.d->m_bClosed = false;
+}
+
+bool LumoBulletinPrivate::HasAction(const LumoBulletin& bulletin)
+{
+    return !bulletin.d->m_pBtnAction.isNull() && !bulletin.d->m_pBtnAction->isHidden();
+}
+
+bool LumoBulletinPrivate::IsFading(const LumoBulletin& bulletin)
+{
+    return qobject_cast<QGraphicsOpacityEffect*>(bulletin.graphicsEffect()) != nullptr;
+}
 
 LumoBulletin::LumoBulletin(QWidget* parent)
     : QWidget(parent)
@@ -176,15 +283,19 @@ void LumoBulletin::Init()
 
     QGraphicsDropShadowEffect* pShadowEffect = new detail::ShadowEffect(this);
     VANTORIX_DEBUG_CHECK(pShadowEffect, L"pShadowEffect为空", return );
-    pShadowEffect->setOffset(1.0, 1.0);
-    pShadowEffect->setColor(QColor(QStringLiteral("#dbdbdb")));
-    pShadowEffect->setBlurRadius(5.0);
+    ConfigureShadow(*pShadowEffect);
     setGraphicsEffect(pShadowEffect);
 }
 
 LumoBulletin* LumoBulletin::ConfigGeometry()
 {
     adjustSize();
+    DropFadePicture(*this);
+    // A board places its bulletins itself, one below the other.
+    if (d->m_board) {
+        LumoBulletinBoardPrivate::Relayout(*d->m_board);
+        return this;
+    }
     if (QWidget* parent = parentWidget())
         move((parent->width() - width()) / 2, kTopOffset);
     return this;
@@ -204,6 +315,7 @@ LumoBulletin* LumoBulletin::ConfigIcon(const BulletinIcon& icon)
     detail::LoadIconIntoLabel(*d->m_pLblIcon, path);
     // Shown even when the picture fails to load; hidden, it takes no room in the row.
     d->m_pLblIcon->setVisible(!path.isEmpty());
+    DropFadePicture(*this);
     detail::NoticeAccessibility::IconChanged(this, *d->m_pLblIcon, icon);
     return this;
 }
@@ -229,6 +341,7 @@ LumoBulletin* LumoBulletin::ConfigProgress(const int& current, const int& total)
     VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblProgress, L"this->m_pLblProgress 为空", return this);
     d->m_pLblProgress->setVisible(total > 0);
     d->m_pLblProgress->update();
+    DropFadePicture(*this);
     detail::NoticeAccessibility::ProgressChanged(this, current, total);
     ConfigGeometry();
     return this;
@@ -322,7 +435,7 @@ void LumoBulletin::StartExit()
             Qt::QueuedConnection);
         return;
     }
-    QGraphicsOpacityEffect* pOpacityEffect = new QGraphicsOpacityEffect(this);
+    QGraphicsOpacityEffect* pOpacityEffect = new FadeEffect(this);
     VANTORIX_DEBUG_CHECK(pOpacityEffect, L"pOpacityEffect为空", return );
     // Replacing the effect deletes the previous one: the drop shadow, or the
     // effect of an earlier exit together with its running animation, whose
@@ -348,6 +461,83 @@ void LumoBulletin::StartExit()
         },
         Qt::QueuedConnection);
     pExitAnimation->start(QAbstractAnimation::KeepWhenStopped);
+}
+
+LumoBulletin* LumoBulletin::ConfigAction(const QString& text, std::function<void()> triggered)
+{
+    VANTORIX_GUI_THREAD_CHECK(return this);
+    if (text.isEmpty()) {
+        if (d->m_pBtnAction)
+            d->m_pBtnAction->hide();
+        d->m_actionTriggered = {};
+        ConfigGeometry();
+        return this;
+    }
+    if (!d->m_pBtnAction) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("BulletinActionButton"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QString::fromUtf8(kActionStyleSheet));
+        AddToRowEnd(*this, *button, !d->m_pBtnClose);
+        connect(button, &QPushButton::clicked, this, [this] {
+            const QPointer<LumoBulletin> alive(this);
+            // Copied: the callback may replace itself through ConfigAction.
+            const std::function<void()> triggered = d->m_actionTriggered;
+            if (triggered)
+                triggered();
+            if (!alive || d->m_bClosed)
+                return;
+            if (d->m_board)
+                LumoBulletinBoardPrivate::ButtonPressed(*d->m_board, *this, true);
+            else
+                close();
+        });
+        d->m_pBtnAction = button;
+    }
+    d->m_pBtnAction->setText(text);
+    d->m_pBtnAction->setAccessibleName(text);
+    d->m_pBtnAction->show();
+    d->m_actionTriggered = std::move(triggered);
+    ConfigGeometry();
+    return this;
+}
+
+LumoBulletin* LumoBulletin::ConfigCloseButton(bool shown)
+{
+    VANTORIX_GUI_THREAD_CHECK(return this);
+    if (!shown && !d->m_pBtnClose)
+        return this;
+    if (!d->m_pBtnClose) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("BulletinCloseButton"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFlat(true);
+        button->setFixedSize(16, 16);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(QIcon(detail::IconPathForKind(static_cast<int>(Close))));
+        button->setStyleSheet(QString::fromUtf8(kCloseStyleSheet));
+        button->setAccessibleName(QString::fromWCharArray(L"关闭"));
+        AddToRowEnd(*this, *button, true);
+        connect(button, &QPushButton::clicked, this, [this] {
+            if (d->m_bClosed)
+                return;
+            if (d->m_board)
+                LumoBulletinBoardPrivate::ButtonPressed(*d->m_board, *this, false);
+            else
+                close();
+        });
+        d->m_pBtnClose = button;
+    }
+    d->m_pBtnClose->setVisible(shown);
+    ConfigGeometry();
+    return this;
+}
+
+QString LumoBulletin::Key() const
+{
+    return d->m_key;
 }
 
 void LumoBulletin::closeEvent(QCloseEvent* event)

@@ -4,11 +4,14 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace vantorix {
 
+class LumoBulletinBoard;
+class LumoBulletinBoardPrivate;
 class LumoBulletinPrivate;
 
 /**
@@ -20,6 +23,9 @@ class LumoBulletinPrivate;
  * the widget it appears in, fades out after its delay, emits WillClose() and
  * deletes itself. A live bulletin can be reached as a child of that widget
  * (for example with findChildren<vantorix::LumoBulletin*>()).
+ *
+ * Bulletins that stack, queue, update by key and report why they left come from
+ * a LumoBulletinBoard (since 1.1); SingleShot() bulletins are on no board.
  */
 class VANTORIXINFO_EXPORT LumoBulletin : public QWidget
 {
@@ -70,6 +76,36 @@ public:
      */
     LumoBulletin* ConfigProgress(const int& current, const int& total);
 
+    /**
+     * Puts a flat text button at the end of the row, in the accent colour of the
+     * styled dialog. Pressing it calls @p triggered (when set); then a bulletin on a
+     * board is dismissed with LumoBulletinBoard::DismissReason::Action after the
+     * board's ActionTriggered(), and a bulletin on no board closes as close() does.
+     * A second call replaces the text and the callback; an empty @p text removes
+     * the button. The button never takes the keyboard focus. Without this call
+     * the bulletin has no button at all.
+     * @return this bulletin; off the GUI thread the call is reported and does nothing.
+     * @since 1.1
+     */
+    LumoBulletin* ConfigAction(const QString& text, std::function<void()> triggered = {});
+
+    /**
+     * Shows (@p shown true) or hides a close button at the end of the row: the
+     * 16 px image of the icon kind Close. Pressing it dismisses a bulletin on a
+     * board with LumoBulletinBoard::DismissReason::Closed and closes a bulletin on
+     * no board at once. The button is made on the first call that shows it.
+     * @return this bulletin; off the GUI thread the call is reported and does nothing.
+     * @since 1.1
+     */
+    LumoBulletin* ConfigCloseButton(bool shown);
+
+    /**
+     * The key under which this bulletin is on its board; empty for a bulletin on no
+     * board (SingleShot()) and once it has left its board.
+     * @since 1.1
+     */
+    QString Key() const;
+
     /// Starts the exit fade @p msec milliseconds from now (negative counts as 0).
     /// Timers started earlier keep running; the first to expire starts the fade.
     void CloseLater(const int& msec);
@@ -88,6 +124,10 @@ protected:
 private:
     explicit LumoBulletin(QWidget* parent = nullptr);
     ~LumoBulletin() override;
+
+    friend class LumoBulletinBoard;
+    friend class LumoBulletinBoardPrivate;
+    friend class LumoBulletinPrivate;
 
     static LumoBulletin* Create(QWidget* parent);
     void Init();

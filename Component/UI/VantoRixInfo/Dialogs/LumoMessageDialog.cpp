@@ -16,20 +16,38 @@
 #include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QColor>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
 #include <QSize>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QToolButton>
 #include <QtGlobal>
+#include <QtMath>
+
+#include <utility>
+#include <vector>
 
 namespace vantorix {
 
@@ -139,6 +157,51 @@ bool IsSingleButton(int buttons)
     return SpecOfFlag(buttons) != nullptr;
 }
 
+const ButtonSpec* SpecOfResult(int result)
+{
+    for (const ButtonSpec& spec : kButtons) {
+        if (spec.result == result)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// The parts a host asks for through SetDontAskAgain() and SetDetails(); made only then.
+const wchar_t kDontAskAgainText[] = L"不再询问";
+const wchar_t kDetailsText[] = L"详细信息";
+const QLatin1String kDontAskAgainName("LumoDialogDontAskAgain");
+const QLatin1String kDetailsName("LumoDialogDetails");
+const QLatin1String kDetailsToggleName("LumoDialogDetailsToggle");
+const QLatin1String kDetailsTextName("LumoDialogDetailsText");
+const char kDontAskAgainGroup[] = "VantoRixInfo/DontAskAgain";
+constexpr int kDetailsMaxHeight = 200;
+
+const char kCheckBoxStyleSheet[] = "QCheckBox{color:rgba(40,40,51,255);" VANTORIX_FONT_CSS "}";
+const char kToggleStyleSheet[]
+    = "QToolButton{color:rgba(82,145,221,255);" VANTORIX_FONT_CSS "border:none;padding:0px;}"
+      "QToolButton:hover{color:rgba(45,175,205,255);}";
+const char kDetailsStyleSheet[]
+    = "QPlainTextEdit{color:rgba(40,40,51,255);background-color:rgba(255,255,255,255);"
+      "" VANTORIX_FONT_CSS "border:1px solid rgba(217, 221, 228, 255);border-radius:2px;}";
+
+// Not owned: the host's settings, or none for the application's own.
+detail::StaticPointer<QSettings> s_pDontAskAgainStore;
+
+template <typename Fn> void WithDontAskAgainStore(Fn&& fn)
+{
+    if (QSettings* store = s_pDontAskAgainStore.get()) {
+        fn(*store);
+        return;
+    }
+    QSettings store;
+    fn(store);
+}
+
+QString DontAskAgainPath(const QString& key)
+{
+    return QLatin1String(kDontAskAgainGroup) + QLatin1Char('/') + key;
+}
+
 } // namespace
 
 // Guarded, so that an instance destroyed with its parent is never scheduled for
@@ -162,6 +225,144 @@ public:
     QSize m_szFixed {0, 0};
     // Once the host has set the captions they are its own, in whatever language.
     bool m_bHostCaptions = false;
+    // Get() replaced this instance while its Show ran: it goes once that returns.
+    bool m_bDeleteWhenDone = false;
+
+    QPointer<QBoxLayout> m_pContentLayout;
+    QPointer<QBoxLayout> m_pButtonsLayout;
+
+    // One answer owed to an Open() caller.
+    struct Answer
+    {
+        QPointer<QObject> context;
+        bool guarded = false; // a context was given: its death cancels the answer
+        LumoMessageDialog::ResultHandler done;
+        LumoMessageDialog::MessageDialogResult result = LumoMessageDialog::ResultNotSet;
+        bool own = false; // the instance's own question: it deletes itself after it
+    };
+    // Open() was called: the instance asks once and is then spent.
+    bool m_bOpened = false;
+    // Its question is on screen, waiting for the user.
+    bool m_bAsking = false;
+    Answer m_open;
+    // Answers waiting for the event loop, handed out in order.
+    std::vector<Answer> m_ready;
+    bool m_bFlushPosted = false;
+    QMetaObject::Connection m_finishedConnection;
+    QMetaObject::Connection m_contextConnection;
+
+    QString m_strDontAskAgainKey;
+    QPointer<QCheckBox> m_pChkDontAskAgain;
+    QSpacerItem* m_pDontAskAgainStretch = nullptr; // owned by m_pButtonsLayout
+
+    QString m_strDetails;
+    QPointer<QWidget> m_pWgtDetails;
+    QPointer<QToolButton> m_pBtnDetails;
+    QPointer<QPlainTextEdit> m_pTxtDetails;
+
+    static void Deliver(Answer& answer)
+    {
+        if (answer.guarded && !answer.context)
+            return;
+        const LumoMessageDialog::ResultHandler done = std::move(answer.done);
+        answer.done = nullptr;
+        if (done)
+            done(answer.result);
+    }
+
+    void Queue(LumoMessageDialog* q, Answer answer)
+    {
+        m_ready.push_back(std::move(answer));
+        if (m_bFlushPosted)
+            return;
+        m_bFlushPosted = true;
+        // Posted to the dialog: should it die first, its destructor hands them out.
+        QMetaObject::invokeMethod(
+            q, [q] { q->d->Flush(q); }, Qt::QueuedConnection);
+    }
+
+    void Flush(LumoMessageDialog* q)
+    {
+        m_bFlushPosted = false;
+        std::vector<Answer> ready;
+        ready.swap(m_ready);
+        const QPointer<LumoMessageDialog> self(q);
+        bool own = false;
+        // A callback may destroy the dialog; the answers were taken out first.
+        for (Answer& answer : ready) {
+            own = own || answer.own;
+            Deliver(answer);
+        }
+        if (own && self)
+            self->deleteLater();
+    }
+
+    // The dialog is going (its parent, the application or the library first):
+    // whatever is still owed is handed out now, an open question as ResultNotSet.
+    void DeliverAtDestruction()
+    {
+        std::vector<Answer> ready;
+        ready.swap(m_ready);
+        if (m_bAsking) {
+            m_bAsking = false;
+            m_open.result = LumoMessageDialog::ResultNotSet;
+            ready.push_back(std::move(m_open));
+        }
+        for (Answer& answer : ready)
+            Deliver(answer);
+    }
+
+    // The answer stored for this question's key, when its button is in @p buttons.
+    LumoMessageDialog::MessageDialogResult StoredAnswer(int buttons) const
+    {
+        if (m_strDontAskAgainKey.isEmpty())
+            return LumoMessageDialog::ResultNotSet;
+        QVariant value;
+        WithDontAskAgainStore(
+            [&](QSettings& store) { value = store.value(DontAskAgainPath(m_strDontAskAgainKey)); });
+        if (!value.isValid())
+            return LumoMessageDialog::ResultNotSet;
+        bool known = false;
+        const QByteArray name = value.toString().toUtf8();
+        const int result = QMetaEnum::fromType<LumoMessageDialog::MessageDialogResult>().keyToValue(
+            name.constData(), &known);
+        if (!known) {
+            qWarning("vantorix::LumoMessageDialog: the answer stored for \"%s\" names no result; "
+                     "asking the question",
+                     qUtf8Printable(m_strDontAskAgainKey));
+            return LumoMessageDialog::ResultNotSet;
+        }
+        const ButtonSpec* spec = SpecOfResult(result);
+        if (!spec || !(buttons & spec->flag))
+            return LumoMessageDialog::ResultNotSet;
+        return LumoMessageDialog::MessageDialogResult(result);
+    }
+
+    void StoreAnswer(LumoMessageDialog::MessageDialogResult result) const
+    {
+        if (m_strDontAskAgainKey.isEmpty() || !m_pChkDontAskAgain
+            || !m_pChkDontAskAgain->isChecked() || result == LumoMessageDialog::ResultNotSet
+            || result == LumoMessageDialog::ResultCancel)
+            return;
+        const char* name
+            = QMetaEnum::fromType<LumoMessageDialog::MessageDialogResult>().valueToKey(result);
+        if (!name)
+            return;
+        const QString path = DontAskAgainPath(m_strDontAskAgainKey);
+        WithDontAskAgainStore([&](QSettings& store) {
+            store.setValue(path, QString::fromLatin1(name));
+            store.sync();
+        });
+    }
+
+    // Each question starts with the box unchecked and the details folded.
+    void ResetExtras()
+    {
+        if (m_pChkDontAskAgain)
+            m_pChkDontAskAgain->setChecked(false);
+        if (m_pBtnDetails)
+            m_pBtnDetails->setChecked(false);
+    }
 };
 
 namespace {
@@ -190,6 +391,7 @@ LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
 LumoMessageDialog::~LumoMessageDialog()
 {
     detail::NoticeAccessibility::SetRefresh(this, {});
+    d->DeliverAtDestruction();
     detail::ForgetAtDestruction(this);
 }
 
@@ -237,6 +439,7 @@ void LumoMessageDialog::Init()
     pContentLayout->setContentsMargins(0, 0, 0, 0);
     pContentLayout->setSpacing(0);
     pMainWidget->setLayout(pContentLayout);
+    d->m_pContentLayout = pContentLayout;
 
     auto* pMessageLayout = new QHBoxLayout;
     VANTORIX_DEBUG_CHECK(pMessageLayout, L"pMessageLayout为空", return );
@@ -271,6 +474,7 @@ void LumoMessageDialog::Init()
     pButtonsLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pButtonsLayout->setSizeConstraint(QLayout::SetMinimumSize);
     pContentLayout->addLayout(pButtonsLayout, 0);
+    d->m_pButtonsLayout = pButtonsLayout;
 
     const QCursor handCursor(Qt::PointingHandCursor);
     for (const ButtonSpec& entry : kButtons) {
@@ -314,6 +518,17 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
         // The card's own background fill must not square off the corners again.
         return true;
     }
+    // Watched only while an Open() question waits: hidden by hand, it would never
+    // be answered. Rejected from the event loop, not inside the hide.
+    if (watched == this && event && event->type() == QEvent::Hide && d->m_bAsking) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (d->m_bAsking && isHidden())
+                    reject();
+            },
+            Qt::QueuedConnection);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -332,8 +547,14 @@ LumoMessageDialog* LumoMessageDialog::Get(QWidget* parent)
     VANTORIX_GUI_THREAD_CHECK_REVISED(return nullptr);
     if (s_pInstance.tornDown())
         return nullptr;
-    if (LumoMessageDialog* previous = s_pInstance.get())
-        previous->deleteLater();
+    if (LumoMessageDialog* previous = s_pInstance.get()) {
+        // One still asking finishes first: deleting it would end its run under the
+        // caller, who then reads no answer.
+        if (previous->d->m_bShowing)
+            previous->d->m_bDeleteWhenDone = true;
+        else if (!previous->d->m_bOpened)
+            previous->deleteLater();
+    }
     QWidget* owner = parent ? parent : s_pDefaultParent.get();
     // Without any parent the instance is a top-level window; the next Get()
     // schedules it for deletion.
@@ -357,7 +578,11 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     VANTORIX_GUI_THREAD_CHECK(return ResultNotSet);
     // Asked again while it still runs, for instance from its finished(): Qt would
     // refuse the second exec(), and the reset below would lose the first answer.
-    VANTORIX_DEBUG_CHECK(!d->m_bShowing, L"dialog正在显示", return ResultNotSet);
+    VANTORIX_DEBUG_CHECK(!d->m_bShowing && !d->m_bOpened, L"dialog正在显示", return ResultNotSet);
+    const MessageDialogResult stored = d->StoredAnswer(buttons);
+    if (stored != ResultNotSet)
+        return stored;
+    d->ResetExtras();
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
@@ -378,7 +603,240 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     // One that was up before is an outer run's, which Qt's refused exec() left alone.
     if (!wasVisible && isVisible())
         hide();
+    d->StoreAnswer(d->m_eResult);
+    if (d->m_bDeleteWhenDone)
+        deleteLater();
     return d->m_eResult;
+}
+
+void LumoMessageDialog::Open(const std::wstring& text, const MessageDialogIcon& icon,
+                             const int& buttons, const QObject* context, ResultHandler done)
+{
+    VANTORIX_GUI_THREAD_CHECK(return );
+    LumoMessageDialogPrivate::Answer answer;
+    answer.context = const_cast<QObject*>(context);
+    answer.guarded = context != nullptr;
+    answer.done = std::move(done);
+    if (d->m_bShowing || d->m_bOpened) {
+        qWarning("vantorix::LumoMessageDialog::Open: the dialog is already showing; "
+                 "the question is answered with ResultNotSet");
+        d->Queue(this, std::move(answer));
+        return;
+    }
+    d->m_bOpened = true;
+    const MessageDialogResult stored = d->StoredAnswer(buttons);
+    if (stored != ResultNotSet) {
+        answer.result = stored;
+        answer.own = true;
+        d->Queue(this, std::move(answer));
+        return;
+    }
+    d->ResetExtras();
+    SetMessageText(text);
+    SetMessageIcon(icon);
+    SetMessageButtons(buttons);
+    detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
+    FocusPrimaryButton(d->m_mpButtons);
+    d->m_eResult = ResultNotSet;
+    d->m_open = std::move(answer);
+    d->m_bAsking = true;
+
+    // Every way the question ends (a button, Esc, a close request, a reject from
+    // the host) passes through finished(); the answer waits for the event loop,
+    // so that no callback runs inside a button's click.
+    d->m_finishedConnection = connect(this, &QDialog::finished, this, [this] {
+        if (!d->m_bAsking)
+            return;
+        d->m_bAsking = false;
+        disconnect(d->m_finishedConnection);
+        disconnect(d->m_contextConnection);
+        removeEventFilter(this);
+        d->StoreAnswer(d->m_eResult);
+        LumoMessageDialogPrivate::Answer answered = std::move(d->m_open);
+        d->m_open = LumoMessageDialogPrivate::Answer();
+        answered.result = d->m_eResult;
+        answered.own = true;
+        d->Queue(this, std::move(answered));
+    });
+    if (context) {
+        d->m_contextConnection = connect(context, &QObject::destroyed, this, [this] {
+            d->m_open.done = nullptr;
+            if (d->m_bAsking)
+                reject();
+        });
+    }
+    installEventFilter(this);
+    // Blocks the parent's window only, as QDialog::open() does.
+    setWindowModality(Qt::WindowModal);
+    show();
+}
+
+LumoMessageDialog* LumoMessageDialog::SetDontAskAgain(const QString& key)
+{
+    VANTORIX_GUI_THREAD_CHECK(return this);
+    d->m_strDontAskAgainKey = key;
+    QBoxLayout* row = d->m_pButtonsLayout;
+    if (key.isEmpty()) {
+        if (d->m_pChkDontAskAgain) {
+            d->m_pChkDontAskAgain->hide();
+            if (row) {
+                row->removeWidget(d->m_pChkDontAskAgain);
+                if (d->m_pDontAskAgainStretch) {
+                    row->removeItem(d->m_pDontAskAgainStretch);
+                    delete d->m_pDontAskAgainStretch; // a layout item, not a child
+                }
+                row->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            d->m_pDontAskAgainStretch = nullptr;
+            d->m_pChkDontAskAgain->deleteLater();
+            d->m_pChkDontAskAgain.clear();
+        }
+        return this;
+    }
+    if (d->m_pChkDontAskAgain || !row)
+        return this;
+    // At the left end of the row: the row then spans the card, and a stretch keeps
+    // the buttons at the right.
+    auto* box = new QCheckBox(QString::fromWCharArray(kDontAskAgainText));
+    box->setObjectName(kDontAskAgainName);
+    box->setAccessibleName(QString::fromWCharArray(kDontAskAgainText));
+    box->setCursor(QCursor(Qt::PointingHandCursor));
+    detail::ApplyTextFont(*box);
+    row->insertWidget(0, box, 0, Qt::Alignment());
+    box->setStyleSheet(QLatin1String(kCheckBoxStyleSheet));
+    row->insertStretch(1, 1);
+    d->m_pDontAskAgainStretch = row->itemAt(1) ? row->itemAt(1)->spacerItem() : nullptr;
+    row->setAlignment(Qt::AlignVCenter);
+    d->m_pChkDontAskAgain = box;
+    return this;
+}
+
+void LumoMessageDialog::SetDontAskAgainStore(QSettings* store)
+{
+    VANTORIX_GUI_THREAD_CHECK(return );
+    s_pDontAskAgainStore.set(store);
+}
+
+void LumoMessageDialog::ResetDontAskAgain(const QString& key)
+{
+    VANTORIX_GUI_THREAD_CHECK(return );
+    WithDontAskAgainStore([&](QSettings& store) {
+        store.remove(key.isEmpty() ? QString::fromLatin1(kDontAskAgainGroup)
+                                   : DontAskAgainPath(key));
+        store.sync();
+    });
+}
+
+LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
+{
+    VANTORIX_GUI_THREAD_CHECK(return this);
+    d->m_strDetails = details;
+    if (details.isEmpty()) {
+        if (d->m_pWgtDetails) {
+            d->m_pWgtDetails->hide();
+            if (d->m_pContentLayout)
+                d->m_pContentLayout->removeWidget(d->m_pWgtDetails);
+            d->m_pWgtDetails->deleteLater();
+            d->m_pWgtDetails.clear();
+        }
+        return this;
+    }
+    if (!d->m_pWgtDetails && d->m_pContentLayout) {
+        QWidget* card = d->m_pContentLayout->parentWidget();
+        auto* panel = new QWidget(card);
+        panel->setObjectName(kDetailsName);
+        auto* column = new QVBoxLayout(panel);
+        // Lined up with the message: the card's 16 plus the icon's 16 and 4.
+        column->setContentsMargins(36, 0, 16, 4);
+        column->setSpacing(4);
+
+        auto* toggle = new QToolButton(panel);
+        toggle->setObjectName(kDetailsToggleName);
+        toggle->setText(QString::fromWCharArray(kDetailsText));
+        toggle->setAccessibleName(QString::fromWCharArray(kDetailsText));
+        toggle->setCheckable(true);
+        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        toggle->setArrowType(Qt::RightArrow);
+        toggle->setAutoRaise(true);
+        toggle->setCursor(QCursor(Qt::PointingHandCursor));
+        detail::ApplyTextFont(*toggle);
+        toggle->setStyleSheet(QLatin1String(kToggleStyleSheet));
+        column->addWidget(toggle, 0, Qt::AlignLeft);
+
+        auto* area = new QPlainTextEdit(panel);
+        area->setObjectName(kDetailsTextName);
+        area->setAccessibleName(QString::fromWCharArray(kDetailsText));
+        area->setReadOnly(true);
+        area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        area->setTabChangesFocus(true);
+        detail::ApplyTextFont(*area);
+        area->setStyleSheet(QLatin1String(kDetailsStyleSheet));
+        area->hide();
+        column->addWidget(area, 0);
+
+        // Under the message, above the buttons.
+        d->m_pContentLayout->insertWidget(1, panel, 0);
+        d->m_pWgtDetails = panel;
+        d->m_pBtnDetails = toggle;
+        d->m_pTxtDetails = area;
+
+        connect(toggle, &QToolButton::toggled, panel, [this](bool open) {
+            if (!d->m_pTxtDetails || !d->m_pBtnDetails)
+                return;
+            d->m_pBtnDetails->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+            d->m_pTxtDetails->setVisible(open);
+            // Hiding tells the layouts above only through a posted event; the sizing
+            // below must see the change now.
+            for (QWidget* w = d->m_pWgtDetails; w && w != this; w = w->parentWidget()) {
+                if (QLayout* inner = w->layout()) {
+                    inner->invalidate();
+                    inner->activate();
+                }
+                w->updateGeometry();
+            }
+            detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
+            // Grown downwards; kept on its screen.
+            if (isVisible() && screen()) {
+                const QRect available = screen()->availableGeometry();
+                QRect frame = frameGeometry();
+                if (frame.bottom() > available.bottom())
+                    frame.moveBottom(available.bottom());
+                if (frame.top() < available.top())
+                    frame.moveTop(available.top());
+                move(frame.topLeft());
+            }
+        });
+        // After the message (the dialog's own Ctrl+C copies it first), the details.
+        if (auto* copy = findChild<QShortcut*>(QString(), Qt::FindDirectChildrenOnly)) {
+            connect(copy, &QShortcut::activated, panel, [this] {
+                QClipboard* clipboard = QGuiApplication::clipboard();
+                if (clipboard && !d->m_strDetails.isEmpty())
+                    clipboard->setText(clipboard->text() + QLatin1String("\n\n") + d->m_strDetails);
+            });
+        }
+    }
+    if (d->m_pTxtDetails) {
+        d->m_pTxtDetails->setPlainText(details);
+        // As tall as the text, up to the limit; longer text scrolls. Each line is
+        // laid out as it will be drawn, so that a line set in a fallback font (the
+        // CJK glyphs often are) counts with its own height.
+        d->m_pTxtDetails->ensurePolished();
+        const QFont font = d->m_pTxtDetails->font();
+        qreal height = 2 * d->m_pTxtDetails->document()->documentMargin()
+                       + 2 * d->m_pTxtDetails->frameWidth() + 2;
+        for (QTextBlock block = d->m_pTxtDetails->document()->begin();
+             block.isValid() && height < kDetailsMaxHeight; block = block.next()) {
+            QTextLayout line(block.text().isEmpty() ? QStringLiteral(" ") : block.text(), font);
+            line.beginLayout();
+            QTextLine first = line.createLine();
+            if (first.isValid())
+                first.setLineWidth(QWIDGETSIZE_MAX);
+            line.endLayout();
+            height += first.isValid() ? first.height() : QFontMetricsF(font).height();
+        }
+        d->m_pTxtDetails->setFixedHeight(qMin(kDetailsMaxHeight, qCeil(height)));
+    }
+    return this;
 }
 
 LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)

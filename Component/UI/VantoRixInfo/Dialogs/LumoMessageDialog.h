@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ class QMouseEvent;
 class QObject;
 class QPaintEvent;
 class QPushButton;
+class QSettings;
 
 namespace vantorix {
 
@@ -26,7 +28,8 @@ class LumoMessageDialogPrivate;
  * buttons (Cancel, Skip, OK, No, Yes, always in that order from left to right).
  *
  * Obtain an instance with Get(), optionally chain SetButtonText() and
- * ConfigDialogSize(), then call Show(), which blocks until the user answers.
+ * ConfigDialogSize(), then call Show(), which blocks until the user answers, or
+ * Open(), which returns at once and hands the answer to a callback.
  * The window can be dragged by pressing anywhere on it outside the buttons.
  */
 class VANTORIXINFO_EXPORT LumoMessageDialog : public QDialog
@@ -71,10 +74,11 @@ public:
     /**
      * Builds a new instance with its result reset and returns it. The instance
      * handed out before is scheduled for deletion, so its pointer stays valid
-     * only until control returns to the event loop. The new instance is a child
-     * of @p parent, or of the default parent when @p parent is null, or a
-     * parentless window when neither is set (or the default parent is gone).
-     * Returns null when no instance could be built.
+     * only until control returns to the event loop; one that is still showing
+     * (through Show() or Open()) is left to finish and deletes itself then. The new instance is a
+     * child of @p parent, or of the default parent when @p parent is null, or a parentless window
+     * when neither is set (or the default parent is gone). Returns null when no instance could be
+     * built.
      */
     static LumoMessageDialog* Get(QWidget* parent);
 
@@ -98,6 +102,69 @@ public:
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);
+
+    /// Receives the answer of Open().
+    /// @since 1.1
+    using ResultHandler = std::function<void(MessageDialogResult)>;
+
+    /**
+     * Asks the same question as Show() (look, texts, button mask, Enter, Esc and
+     * Ctrl+C alike) without blocking: the dialog is shown window-modal, blocking
+     * only its parent's window, and the call returns at once.
+     *
+     * @p done is called exactly once, always from the event loop and never inside
+     * Open(), with the result of the button pressed, or ResultNotSet when the
+     * question ends by Esc, a close request, the destruction of its parent or the
+     * unloading of the library. When @p context is destroyed before the answer,
+     * the dialog closes and @p done is not called; a null @p context means @p done
+     * is always called. After @p done returns, the instance deletes itself (later,
+     * from the event loop); do not use its pointer after the answer.
+     *
+     * Asked on an instance that is already showing, nothing more is shown: a Qt
+     * warning names the call and @p done gets ResultNotSet. An empty @p done is
+     * allowed (the answer is then dropped).
+     * @since 1.1
+     */
+    void Open(const std::wstring& text, const MessageDialogIcon& icon, const int& buttons,
+              const QObject* context, ResultHandler done);
+
+    /**
+     * Adds a check box "不再询问" at the left of the button row, unchecked. When
+     * the store holds an answer under @p key whose button is in the question's
+     * mask, Show() returns it at once and Open() hands it to its callback (from
+     * the event loop), and nothing is shown. When the user answers with a button
+     * other than Cancel while the box is checked, that answer is stored under
+     * @p key; Esc, a close request, Cancel and ResultNotSet are never stored. An
+     * empty @p key removes the check box again. Returns this instance.
+     * @since 1.1
+     */
+    LumoMessageDialog* SetDontAskAgain(const QString& key);
+
+    /**
+     * The settings that hold the answers of SetDontAskAgain(), in the group
+     * "VantoRixInfo/DontAskAgain", each as the result's enumerator name (for
+     * example "ResultYes"). Not owned; when it is destroyed, or with null (the
+     * default), a QSettings of the application's organisation and name is used.
+     * A stored value that names no result is ignored (the question is asked) with
+     * one Qt warning naming the key.
+     * @since 1.1
+     */
+    static void SetDontAskAgainStore(QSettings* store);
+
+    /// Forgets the answer stored under @p key, or every stored answer when @p key
+    /// is empty.
+    /// @since 1.1
+    static void ResetDontAskAgain(const QString& key = QString());
+
+    /**
+     * Adds a toggle "详细信息" under the message that shows @p details, as plain
+     * text, in a read-only, selectable area at most 200 pixels high that scrolls;
+     * the dialog grows by that area while it is open, within the screen. Ctrl+C
+     * then copies the message and after it the details. Empty text removes the
+     * toggle. Returns this instance.
+     * @since 1.1
+     */
+    LumoMessageDialog* SetDetails(const QString& details);
 
     /// Sets the texts of all five buttons from @p texts; a button missing from
     /// the map gets an empty text. Returns this instance.

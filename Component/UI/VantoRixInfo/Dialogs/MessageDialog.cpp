@@ -11,11 +11,13 @@
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
 #include <VantoRixInfo/Internal/Translation_p.h>
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace vantorix {
@@ -57,6 +59,100 @@ const ButtonSpec kButtons[] = {
      L"btnCancel为空", L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
 };
 
+/// An answer on its way to an Open's caller.
+struct Answer
+{
+    std::function<void(MessageDialog::MessageDialogResult)> done;
+    QPointer<const QObject> context;
+    bool guarded = false; // a context was given: its end cancels the answer
+    MessageDialog::MessageDialogResult result = MessageDialog::ResultNotSet;
+};
+
+/// Calls every answer in @p answers whose context still lives.
+void Deliver(std::vector<Answer> answers)
+{
+    for (Answer& answer : answers) {
+        if (answer.done && (!answer.guarded || answer.context))
+            answer.done(answer.result);
+    }
+}
+
+/// Carries answers to the event loop. Made on the first answer and kept until the
+/// library unloads or the application ends; what still waits then is handed over
+/// as it goes, so no queued call is left holding code of a library that is gone.
+class AnswerCourier : public QObject
+{
+public:
+    ~AnswerCourier() override
+    {
+        detail::ForgetAtDestruction(this);
+        Deliver(std::exchange(m_answers, {}));
+    }
+    void Queue(Answer answer)
+    {
+        m_answers.push_back(std::move(answer));
+        if (m_answers.size() == 1) {
+            // Taken first: a receiver may ask again, which queues anew.
+            QMetaObject::invokeMethod(
+                this, [this] { Deliver(std::exchange(m_answers, {})); }, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    std::vector<Answer> m_answers;
+};
+
+detail::StaticPointer<AnswerCourier> s_pCourier;
+
+/// Ends an Open run whose window was hidden without an answer (by the host, or
+/// with its parent's window): no finished() would come, and the caller would wait
+/// for ever. Queued, since the dialog's own done() hides it before finished().
+class HiddenWatch : public QObject
+{
+public:
+    explicit HiddenWatch(QDialog* dialog)
+        : QObject(dialog)
+        , m_pDialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+    bool running = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == m_pDialog && running) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (running && m_pDialog && !m_pDialog->isVisible())
+                        m_pDialog->reject();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QDialog> m_pDialog;
+};
+
+/// Hands @p answer to the event loop, or over at once when none is to come.
+void Post(Answer answer)
+{
+    if (detail::Ending() || !QCoreApplication::instance()) {
+        Deliver({std::move(answer)});
+        return;
+    }
+    AnswerCourier* courier = s_pCourier.get();
+    if (!courier) {
+        courier = new AnswerCourier;
+        s_pCourier.set(courier);
+        detail::KeepUntilUnload(courier);
+    }
+    courier->Queue(std::move(answer));
+}
+
 } // namespace
 
 class MessageDialogPrivate
@@ -78,11 +174,38 @@ public:
         return nullptr;
     }
 
+    /// Ends the Open run: the answer leaves for the event loop, and a dialog that
+    /// was replaced while it showed goes after it.
+    static void FinishOpen(MessageDialog* dialog)
+    {
+        MessageDialogPrivate& d = *dialog->d;
+        QObject::disconnect(d.m_finished);
+        QObject::disconnect(d.m_contextGone);
+        d.m_bShowing = false;
+        d.m_bOpen = false;
+        if (d.m_pHiddenWatch)
+            d.m_pHiddenWatch->running = false;
+        Answer answer = std::exchange(d.m_open, {});
+        answer.result = d.m_eResult;
+        Post(std::move(answer));
+        if (d.m_bRetired)
+            dialog->deleteLater();
+    }
+
     QPointer<QLabel> m_pLblMessage;
     // The buttons made, in the table's order; guarded, since a host may delete one.
     std::vector<Button> m_mpButtons;
     MessageDialog::MessageDialogResult m_eResult = MessageDialog::ResultNotSet;
     bool m_bShowing = false;
+    // The run comes from Open; its caller and the connections that end it.
+    bool m_bOpen = false;
+    Answer m_open;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_contextGone;
+    // Made by the first Open only.
+    QPointer<HiddenWatch> m_pHiddenWatch;
+    // Replaced as the shared dialog while it showed: deleted once the run ends.
+    bool m_bRetired = false;
 };
 
 MessageDialog::MessageDialog(QWidget* parent, Qt::WindowFlags f)
@@ -98,6 +221,18 @@ MessageDialog::~MessageDialog()
 {
     detail::NoticeAccessibility::SetRefresh(this, {});
     detail::ForgetAtDestruction(this);
+    if (!d->m_bOpen)
+        return;
+    // A receiver that asks at once must not get this dialog.
+    if (s_pInstance.get() == this)
+        s_pInstance.set(nullptr);
+    // Gone while open, with its parent, the application or the library.
+    QObject::disconnect(d->m_finished);
+    QObject::disconnect(d->m_contextGone);
+    d->m_bOpen = false;
+    Answer answer = std::exchange(d->m_open, {});
+    answer.result = ResultNotSet;
+    Post(std::move(answer));
 }
 
 void MessageDialog::Init()
@@ -158,7 +293,11 @@ MessageDialog* MessageDialog::GetInstance(QWidget* parent)
     if (MessageDialog* current = s_pInstance.get()) {
         if (current->parentWidget() == parent)
             return current;
-        current->deleteLater();
+        // A dialog that shows is not deleted under its caller: it finishes, then goes.
+        if (current->d->m_bShowing)
+            current->d->m_bRetired = true;
+        else
+            current->deleteLater();
     }
 
     s_pInstance.set(new MessageDialog(parent));
@@ -182,28 +321,7 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     // refuse the second exec(), and the reset below would lose the first answer.
     VANTORIX_DEBUG_CHECK(!dialog->d->m_bShowing, L"dialog正在显示", return ResultNotSet);
 
-    dialog->d->m_eResult = ResultNotSet;
-    dialog->setWindowIcon(QIcon());
-    dialog->setWindowTitle(title);
-    dialog->SetMessage(text);
-    dialog->SetButtons(buttons);
-    // A message larger than the screen scrolls; the buttons stay in view.
-    MessageDialog* const fitted = dialog;
-    detail::FitToContent(*fitted, QSize(), [fitted] {
-        return fitted->d->m_pLblMessage
-               && detail::MessageScrollArea::Wrap(*fitted->d->m_pLblMessage);
-    });
-    // As a message box does with its default button: every Show starts on the
-    // same button, the accented OK (Cancel when alone), so Enter always answers
-    // alike, whatever was focused in an earlier Show.
-    for (const MessageDialogPrivate::Button& entry : dialog->d->m_mpButtons) {
-        QPushButton* primary = entry.button;
-        if (primary && !primary->isHidden()) {
-            primary->setDefault(true);
-            primary->setFocus(Qt::OtherFocusReason);
-            break;
-        }
-    }
+    dialog->Prepare(title, text, buttons);
     dialog->setModal(true);
     dialog->d->m_bShowing = true;
     dialog->exec();
@@ -213,7 +331,74 @@ MessageDialog::MessageDialogResult MessageDialog::Show(QWidget* parent, QString 
     // An event loop told to quit ends exec() but leaves the dialog up and modal.
     if (dialog->isVisible())
         dialog->hide();
+    if (dialog->d->m_bRetired)
+        dialog->deleteLater();
     return dialog->d->m_eResult;
+}
+
+void MessageDialog::Open(QWidget* parent, QString title, QString text, int buttons,
+                         const QObject* context, std::function<void(MessageDialogResult)> done)
+{
+    VANTORIX_GUI_THREAD_CHECK(return );
+    Answer answer;
+    answer.done = std::move(done);
+    answer.context = context;
+    answer.guarded = context != nullptr;
+    MessageDialog* const dialog = GetInstance(parent);
+    if (!dialog) {
+        // Only once the library is being torn down: no event loop will come.
+        Deliver({std::move(answer)});
+        return;
+    }
+    if (dialog->d->m_bShowing) {
+        qWarning("MessageDialog::Open: the dialog is already showing; the question is not "
+                 "shown and its answer is ResultNotSet");
+        Post(std::move(answer));
+        return;
+    }
+
+    dialog->Prepare(title, text, buttons);
+    dialog->d->m_bShowing = true;
+    dialog->d->m_bOpen = true;
+    dialog->d->m_open = std::move(answer);
+    dialog->d->m_finished = connect(dialog, &QDialog::finished, dialog,
+                                    [dialog] { MessageDialogPrivate::FinishOpen(dialog); });
+    if (context) {
+        // The caller is gone: nobody is left to answer to, so the question closes.
+        dialog->d->m_contextGone = connect(context, &QObject::destroyed, dialog, [dialog] {
+            dialog->d->m_open = {};
+            dialog->reject();
+        });
+    }
+    if (!dialog->d->m_pHiddenWatch)
+        dialog->d->m_pHiddenWatch = new HiddenWatch(dialog);
+    dialog->d->m_pHiddenWatch->running = true;
+    // Window-modal; Qt puts the modality back when the dialog is done.
+    dialog->open();
+}
+
+void MessageDialog::Prepare(const QString& title, const QString& text, int buttons)
+{
+    d->m_eResult = ResultNotSet;
+    setWindowIcon(QIcon());
+    setWindowTitle(title);
+    SetMessage(text);
+    SetButtons(buttons);
+    // A message larger than the screen scrolls; the buttons stay in view.
+    detail::FitToContent(*this, QSize(), [this] {
+        return d->m_pLblMessage && detail::MessageScrollArea::Wrap(*d->m_pLblMessage);
+    });
+    // As a message box does with its default button: every question starts on the
+    // same button, the accented OK (Cancel when alone), so Enter always answers
+    // alike, whatever was focused in an earlier one.
+    for (const MessageDialogPrivate::Button& entry : d->m_mpButtons) {
+        QPushButton* primary = entry.button;
+        if (primary && !primary->isHidden()) {
+            primary->setDefault(true);
+            primary->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 }
 
 void MessageDialog::SetCentralWidget(QWidget* widget)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -16,9 +17,10 @@ class MessageDialogPrivate;
 
 /// Simple modal question with a centred message and the buttons "取消" and "确定".
 ///
-/// Hosts use the static Show(). One shared dialog serves all calls: it is a child
-/// of the parent of the call that created it, reused by later calls with the same
-/// parent and replaced (the old one deleted later) when a call names another one.
+/// Hosts use the static Show() or Open(). One shared dialog serves all calls: it is
+/// a child of the parent of the call that created it, reused by later calls with
+/// the same parent and replaced when a call names another one; the old one is
+/// deleted later, once it no longer shows.
 class VANTORIXINFO_EXPORT MessageDialog : public BaseDialog
 {
     Q_OBJECT
@@ -50,6 +52,32 @@ public:
     /// and returns ResultNotSet.
     static MessageDialogResult Show(QWidget* parent, QString title, QString text, int buttons);
 
+    /**
+     * Asks the same question as Show() (same dialog, look, texts, button mask and
+     * keys) without a nested event loop, and returns at once.
+     *
+     * The dialog is window-modal: it blocks the window of @p parent only, other
+     * windows of the host stay usable (with a null @p parent it blocks nothing).
+     * @p done is called exactly once, from the event loop and never inside Open,
+     * with the pressed button's result, or ResultNotSet for Escape, the window's
+     * close, and the dialog's end with its parent, the application or the library
+     * (then from that destruction). When @p context is destroyed before the
+     * answer has been delivered, the dialog closes and @p done is not called; with
+     * a null @p context @p done is always called. An empty @p done is allowed.
+     *
+     * Misuse: while the shared dialog of @p parent is already showing (through
+     * Show or Open) nothing is shown twice; a Qt warning names the call and @p done
+     * gets ResultNotSet from the event loop. A question for another parent gets a
+     * dialog of its own; the running one finishes first and is deleted after.
+     * Off the GUI thread the call is reported through the debug check and @p done
+     * is never called; once the library is being unloaded nothing is shown and
+     * @p done is called with ResultNotSet at once.
+     *
+     * @since 1.1
+     */
+    static void Open(QWidget* parent, QString title, QString text, int buttons,
+                     const QObject* context, std::function<void(MessageDialogResult)> done);
+
 protected:
     explicit MessageDialog(QWidget* parent = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
     ~MessageDialog() override;
@@ -77,6 +105,8 @@ private:
 
     static MessageDialog* GetInstance(QWidget* parent);
     void Init();
+    /// The part of a question that Show and Open share: texts, buttons, size, focus.
+    void Prepare(const QString& title, const QString& text, int buttons);
 
     const std::unique_ptr<MessageDialogPrivate> d;
 };

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <unordered_set>
 
@@ -17,8 +17,9 @@ namespace {
 // read at any time.
 bool s_bTornDown = false;
 bool s_bPostRoutineAdded = false;
+bool s_bDestroyingKept = false;
 
-void DestroyKeptWidgets(std::unordered_set<QWidget*>& kept)
+void DestroyKeptWidgets(std::unordered_set<QObject*>& kept)
 {
     if (kept.empty())
         return;
@@ -28,18 +29,20 @@ void DestroyKeptWidgets(std::unordered_set<QWidget*>& kept)
         kept.clear();
         return;
     }
-    QList<QPointer<QWidget>> alive;
-    for (QWidget* widget : kept)
-        alive.append(widget);
+    QList<QPointer<QObject>> alive;
+    for (QObject* object : kept)
+        alive.append(object);
     // Each destructor leaves the set; a kept child goes with its kept parent.
-    for (const QPointer<QWidget>& widget : qAsConst(alive))
-        delete widget.data();
+    s_bDestroyingKept = true;
+    for (const QPointer<QObject>& object : qAsConst(alive))
+        delete object.data();
+    s_bDestroyingKept = false;
     kept.clear();
 }
 
 struct KeptWidgets
 {
-    std::unordered_set<QWidget*> widgets;
+    std::unordered_set<QObject*> widgets;
     // Runs while the library unloads (or the process ends): qAddPostRoutine must
     // not call into a library that is gone.
     ~KeptWidgets();
@@ -75,22 +78,27 @@ KeptWidgets::~KeptWidgets()
 
 } // namespace
 
-void KeepUntilUnload(QWidget* widget)
+void KeepUntilUnload(QObject* object)
 {
     KeptWidgets* kept = Kept();
-    if (!kept || !widget)
+    if (!kept || !object)
         return;
-    kept->widgets.insert(widget);
+    kept->widgets.insert(object);
     if (!s_bPostRoutineAdded && QCoreApplication::instance()) {
         qAddPostRoutine(&DestroyAtApplicationEnd);
         s_bPostRoutineAdded = true;
     }
 }
 
-void ForgetAtDestruction(QWidget* widget)
+void ForgetAtDestruction(QObject* object)
 {
     if (KeptWidgets* kept = Kept())
-        kept->widgets.erase(widget);
+        kept->widgets.erase(object);
+}
+
+bool Ending()
+{
+    return s_bDestroyingKept || s_bTornDown;
 }
 
 bool LibraryTornDown()

@@ -19,17 +19,21 @@
 // destroyed, so it can be read at any time, also from a host's exit routine that
 // runs after all the library's statics are gone.
 
-class QWidget;
+class QObject;
 
 namespace vantorix::detail {
 
-/// Destroys @p widget at the latest when the library unloads or the application
-/// is destroyed. GUI thread only.
-void KeepUntilUnload(QWidget* widget);
+/// Destroys @p object (a widget, or a helper that holds the library's code) at the
+/// latest when the library unloads or the application is destroyed. GUI thread only.
+void KeepUntilUnload(QObject* object);
 
-/// Takes @p widget out of the set; its destructor calls this. A widget never kept
+/// Takes @p object out of the set; its destructor calls this. An object never kept
 /// is ignored.
-void ForgetAtDestruction(QWidget* widget);
+void ForgetAtDestruction(QObject* object);
+
+/// Whether the kept objects are being destroyed right now (the application or the
+/// library ends) or the library is torn down: no event loop is to be counted on.
+bool Ending();
 
 /// Whether the library's statics are being torn down or are gone; then every
 /// shared instance, the registry and the kept set read as empty.
