@@ -1,13 +1,16 @@
 #include "TestSupport.h"
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
 #include <VantoRixInfo/Preferences.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -148,6 +152,8 @@ private slots:
     void durationsFollowMotion();
     void bulletinExitFollowsMotion_data();
     void bulletinExitFollowsMotion();
+    void boardSlidesOnlyUnderFullMotion_data();
+    void boardSlidesOnlyUnderFullMotion();
 
     void catalogueForEachLocale_data();
     void catalogueForEachLocale();
@@ -156,6 +162,7 @@ private slots:
     void hostCaptionsAreNeverTranslated();
     void spokenSeverityFollowsLanguage();
     void hostCatalogueIsFollowedToo();
+    void extrasRetranslate();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -322,6 +329,65 @@ void TestPreferences::bulletinExitFollowsMotion()
     }
     QVERIFY(firstLog.willCloseMs >= kFirstDelay);
     QVERIFY(secondLog.willCloseMs >= kSecondDelay);
+}
+
+void TestPreferences::boardSlidesOnlyUnderFullMotion_data()
+{
+    QTest::addColumn<vantorix::Motion>("motion");
+    QTest::newRow("Full") << Motion::Full;
+    QTest::newRow("Reduced") << Motion::Reduced;
+    QTest::newRow("Off") << Motion::Off;
+}
+
+// The lower of two bulletins moves up when the upper one leaves: a slide under Full,
+// a jump to its place otherwise.
+void TestPreferences::boardSlidesOnlyUnderFullMotion()
+{
+    QFETCH(vantorix::Motion, motion);
+    SetMotion(motion);
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletinBoard* board = LumoBulletinBoard::For(&host);
+    QVERIFY(board);
+    QPointer<LumoBulletin> first
+        = board->Post(L"first", LumoBulletin::Info, 60 * 1000, QStringLiteral("first"));
+    QPointer<LumoBulletin> second
+        = board->Post(L"second", LumoBulletin::Info, 60 * 1000, QStringLiteral("second"));
+    QVERIFY(first && second);
+    QTRY_VERIFY_WITH_TIMEOUT(first->isVisible() && second->isVisible(), kTimeout);
+    const auto sliding = [](LumoBulletin* bulletin) {
+        for (QPropertyAnimation* a : bulletin->findChildren<QPropertyAnimation*>()) {
+            if (a->propertyName() == "pos" && a->state() == QAbstractAnimation::Running)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!sliding(first) && !sliding(second), kTimeout);
+    // Whichever the board stacks on top leaves; the other takes its place.
+    const bool firstOnTop = first->y() < second->y();
+    QPointer<LumoBulletin> upper = firstOnTop ? first : second;
+    QPointer<LumoBulletin> lower = firstOnTop ? second : first;
+    const QPoint top = upper->pos();
+    QVERIFY(lower->y() > top.y());
+
+    bool slidAtLeave = false;
+    QPoint posAtLeave;
+    connect(upper, &QObject::destroyed, lower, [&] {
+        slidAtLeave = sliding(lower);
+        posAtLeave = lower->pos();
+    });
+    board->Dismiss(firstOnTop ? QStringLiteral("first") : QStringLiteral("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(!upper, kTimeout);
+    if (motion == Motion::Full) {
+        QVERIFY(slidAtLeave);
+        QVERIFY(posAtLeave.y() > top.y());
+        QTRY_COMPARE_WITH_TIMEOUT(lower->pos().y(), top.y(), kTimeout);
+    } else {
+        QVERIFY(!slidAtLeave);
+        QCOMPARE(posAtLeave.y(), top.y());
+    }
 }
 
 void TestPreferences::catalogueForEachLocale_data()
@@ -501,6 +567,39 @@ void TestPreferences::hostCatalogueIsFollowedToo()
     QCoreApplication::removeTranslator(&own);
     deliverLanguageChange();
     QCOMPARE(buttonText(dialog, "ButtonNo"), QStringLiteral("否"));
+}
+
+// The parts made on request: the styled dialog's check box and details, the
+// bulletin's close button.
+void TestPreferences::extrasRetranslate()
+{
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    dialog->SetDontAskAgain(QStringLiteral("preferences-test"))->SetDetails(QStringLiteral("x"));
+    auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("LumoDialogDontAskAgain"));
+    auto* toggle = dialog->findChild<QToolButton*>(QStringLiteral("LumoDialogDetailsToggle"));
+    QVERIFY(box);
+    QVERIFY(toggle);
+    LumoBulletin::SingleShot(L"m", LumoBulletin::Info, 60 * 1000, &host);
+    auto* bulletin = host.findChild<LumoBulletin*>();
+    QVERIFY(bulletin);
+    bulletin->ConfigCloseButton(true);
+    auto* close = bulletin->findChild<QPushButton*>(QStringLiteral("BulletinCloseButton"));
+    QVERIFY(close);
+    QCOMPARE(box->text(), QStringLiteral("不再询问"));
+    QCOMPARE(toggle->text(), QStringLiteral("详细信息"));
+    QCOMPARE(close->accessibleName(), QStringLiteral("关闭"));
+
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    deliverLanguageChange();
+    QCOMPARE(box->text(), QStringLiteral("Don't ask again"));
+    QCOMPARE(box->accessibleName(), QStringLiteral("Don't ask again"));
+    QCOMPARE(toggle->text(), QStringLiteral("Details"));
+    QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
 }
 
 QTEST_MAIN(TestPreferences)

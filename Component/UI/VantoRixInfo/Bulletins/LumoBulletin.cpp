@@ -12,6 +12,7 @@
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -163,6 +164,9 @@ void DropFadePicture(QWidget& bulletin)
 const char kActionStyleSheet[]
     = "QPushButton{border:none;background:transparent;color:rgba(82,145,221,255);" VANTORIX_FONT_CSS
       "padding:0px 2px;}QPushButton:hover{color:rgba(45,175,205,255);}";
+constexpr char kTrContext[] = "vantorix::LumoBulletin";
+const char kCloseName[] = QT_TRANSLATE_NOOP("vantorix::LumoBulletin", "关闭");
+
 const char kCloseStyleSheet[] = "QPushButton{border:none;background:transparent;padding:0px;}";
 
 /// Where the buttons go in the row: after the progress bar, before the closing stretch.
@@ -219,6 +223,7 @@ LumoBulletin::LumoBulletin(QWidget* parent)
 
 LumoBulletin::~LumoBulletin()
 {
+    detail::NoticeAccessibility::SetRefresh(this, {});
     detail::ForgetAtDestruction(this);
 }
 
@@ -258,6 +263,10 @@ void LumoBulletin::Init()
     d->m_pLblProgress->setMinimumHeight(12);
     detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind,
                                         d->m_pLblIcon, d->m_pLblText, d->m_pLblProgress);
+    detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
+        if (eventType == QEvent::LanguageChange && d->m_pBtnClose)
+            d->m_pBtnClose->setAccessibleName(detail::Tr(kTrContext, kCloseName));
+    });
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -518,7 +527,7 @@ LumoBulletin* LumoBulletin::ConfigCloseButton(bool shown)
         button->setIconSize(QSize(16, 16));
         button->setIcon(QIcon(detail::IconPathForKind(static_cast<int>(Close))));
         button->setStyleSheet(QString::fromUtf8(kCloseStyleSheet));
-        button->setAccessibleName(QString::fromWCharArray(L"关闭"));
+        button->setAccessibleName(detail::Tr(kTrContext, kCloseName));
         AddToRowEnd(*this, *button, true);
         connect(button, &QPushButton::clicked, this, [this] {
             if (d->m_bClosed)

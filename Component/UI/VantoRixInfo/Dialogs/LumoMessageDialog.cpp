@@ -167,8 +167,8 @@ const ButtonSpec* SpecOfResult(int result)
 }
 
 // The parts a host asks for through SetDontAskAgain() and SetDetails(); made only then.
-const wchar_t kDontAskAgainText[] = L"不再询问";
-const wchar_t kDetailsText[] = L"详细信息";
+const char kDontAskAgainText[] = QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "不再询问");
+const char kDetailsText[] = QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "详细信息");
 const QLatin1String kDontAskAgainName("LumoDialogDontAskAgain");
 const QLatin1String kDetailsName("LumoDialogDetails");
 const QLatin1String kDetailsToggleName("LumoDialogDetailsToggle");
@@ -367,8 +367,18 @@ public:
 
 namespace {
 
-void RetranslateButtons(LumoMessageDialogPrivate& d)
+void Retranslate(LumoMessageDialogPrivate& d)
 {
+    if (d.m_pChkDontAskAgain) {
+        d.m_pChkDontAskAgain->setText(detail::Tr(kTrContext, kDontAskAgainText));
+        d.m_pChkDontAskAgain->setAccessibleName(detail::Tr(kTrContext, kDontAskAgainText));
+    }
+    if (d.m_pBtnDetails) {
+        d.m_pBtnDetails->setText(detail::Tr(kTrContext, kDetailsText));
+        d.m_pBtnDetails->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
+    }
+    if (d.m_pTxtDetails)
+        d.m_pTxtDetails->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
     if (d.m_bHostCaptions)
         return;
     for (const ButtonSpec& entry : kButtons) {
@@ -504,7 +514,7 @@ void LumoMessageDialog::Init()
 
     detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
         if (eventType == QEvent::LanguageChange)
-            RetranslateButtons(*d);
+            Retranslate(*d);
     });
 }
 
@@ -697,9 +707,9 @@ LumoMessageDialog* LumoMessageDialog::SetDontAskAgain(const QString& key)
         return this;
     // At the left end of the row: the row then spans the card, and a stretch keeps
     // the buttons at the right.
-    auto* box = new QCheckBox(QString::fromWCharArray(kDontAskAgainText));
+    auto* box = new QCheckBox(detail::Tr(kTrContext, kDontAskAgainText));
     box->setObjectName(kDontAskAgainName);
-    box->setAccessibleName(QString::fromWCharArray(kDontAskAgainText));
+    box->setAccessibleName(detail::Tr(kTrContext, kDontAskAgainText));
     box->setCursor(QCursor(Qt::PointingHandCursor));
     detail::ApplyTextFont(*box);
     row->insertWidget(0, box, 0, Qt::Alignment());
@@ -752,8 +762,8 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
 
         auto* toggle = new QToolButton(panel);
         toggle->setObjectName(kDetailsToggleName);
-        toggle->setText(QString::fromWCharArray(kDetailsText));
-        toggle->setAccessibleName(QString::fromWCharArray(kDetailsText));
+        toggle->setText(detail::Tr(kTrContext, kDetailsText));
+        toggle->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
         toggle->setCheckable(true);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toggle->setArrowType(Qt::RightArrow);
@@ -765,7 +775,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
 
         auto* area = new QPlainTextEdit(panel);
         area->setObjectName(kDetailsTextName);
-        area->setAccessibleName(QString::fromWCharArray(kDetailsText));
+        area->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
         area->setReadOnly(true);
         area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         area->setTabChangesFocus(true);

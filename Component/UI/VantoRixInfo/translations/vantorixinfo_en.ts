@@ -29,6 +29,13 @@
     </message>
 </context>
 <context>
+    <name>vantorix::LumoBulletin</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>vantorix::LumoMessageDialog</name>
     <message>
         <source>取消</source>
@@ -49,6 +56,14 @@
     <message>
         <source>是</source>
         <translation>Yes</translation>
+    </message>
+    <message>
+        <source>不再询问</source>
+        <translation>Don&apos;t ask again</translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation>Details</translation>
     </message>
 </context>
 <context>

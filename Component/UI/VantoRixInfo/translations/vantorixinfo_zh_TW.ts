@@ -29,6 +29,13 @@
     </message>
 </context>
 <context>
+    <name>vantorix::LumoBulletin</name>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
     <name>vantorix::LumoMessageDialog</name>
     <message>
         <source>取消</source>
@@ -49,6 +56,14 @@
     <message>
         <source>是</source>
         <translation>是</translation>
+    </message>
+    <message>
+        <source>不再询问</source>
+        <translation>不再詢問</translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation>詳細資訊</translation>
     </message>
 </context>
 <context>
