@@ -267,6 +267,7 @@ private slots:
     void widgetsDoNotOutliveTheApplication();
     void staticsAreSafeAfterTheirTeardown();
     void openQuestionIsAnsweredAtUnload();
+    void catalogueGoesWithTheLibrary();
 
 private:
     static void runChild(const QString& mode, const QByteArray& pass);
@@ -438,6 +439,39 @@ void LibraryUnloadTest::openQuestionIsAnsweredAtUnload()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(answers.calls, 1);
+}
+
+// The catalogue's translator and the bytes it reads are the library's; the host's
+// application must not keep asking them after the unload.
+void LibraryUnloadTest::catalogueGoesWithTheLibrary()
+{
+    const auto ok
+        = [] { return QCoreApplication::translate("vantorix::LumoMessageDialog", "确定"); };
+    QCOMPARE(ok(), QString::fromUtf8("确定"));
+    QWidget host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using InstallFn = bool (*)(int);
+    const auto install = reinterpret_cast<InstallFn>(library.resolve("shim_install_translations"));
+    QVERIFY(install);
+    QVERIFY(install(QLocale::English));
+    QCOMPARE(ok(), QStringLiteral("OK"));
+    // A dialog left open in English, and the language events of the install pending.
+    QWidget* dialog = reinterpret_cast<GetFn>(library.resolve("shim_styled_get"))(&host);
+    QVERIFY(dialog);
+    dialog->show();
+
+    QVERIFY2(library.unload(), qPrintable(library.errorString()));
+    QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
+    QCOMPARE(ok(), QString::fromUtf8("确定"));
+    // The removal's language events reach the host's window; nothing of the library
+    // answers them.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(host.findChildren<QWidget*>().size(), 0);
+    QCOMPARE(ok(), QString::fromUtf8("确定"));
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
+#include <VantoRixInfo/Preferences.h>
 
 #include <QString>
 #include <QWidget>
@@ -80,6 +81,12 @@ Q_DECL_EXPORT QWidget* shim_ballon_get(const char* key)
 Q_DECL_EXPORT void shim_ballon_destroy(const char* key)
 {
     CustomBallon::Destroy(QString::fromLatin1(key));
+}
+
+/// Installs the library's catalogue for @p language (a QLocale::Language).
+Q_DECL_EXPORT bool shim_install_translations(int language)
+{
+    return InstallTranslations(QLocale(static_cast<QLocale::Language>(language)));
 }
 
 } // extern "C"

@@ -8,9 +8,11 @@
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 #include <VantoRixInfo/Internal/PanelLook_p.h>
+#include <VantoRixInfo/Internal/Preferences_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -162,6 +164,9 @@ void DropFadePicture(QWidget& bulletin)
 const char kActionStyleSheet[]
     = "QPushButton{border:none;background:transparent;color:rgba(82,145,221,255);" VANTORIX_FONT_CSS
       "padding:0px 2px;}QPushButton:hover{color:rgba(45,175,205,255);}";
+constexpr char kTrContext[] = "vantorix::LumoBulletin";
+const char kCloseName[] = QT_TRANSLATE_NOOP("vantorix::LumoBulletin", "关闭");
+
 const char kCloseStyleSheet[] = "QPushButton{border:none;background:transparent;padding:0px;}";
 
 /// Where the buttons go in the row: after the progress bar, before the closing stretch.
@@ -218,6 +223,7 @@ LumoBulletin::LumoBulletin(QWidget* parent)
 
 LumoBulletin::~LumoBulletin()
 {
+    detail::NoticeAccessibility::SetRefresh(this, {});
     detail::ForgetAtDestruction(this);
 }
 
@@ -261,6 +267,10 @@ void LumoBulletin::Init()
     d->m_pLblProgress->setMinimumHeight(12);
     detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::NoticeKind,
                                         d->m_pLblIcon, d->m_pLblText, d->m_pLblProgress);
+    detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
+        if (eventType == QEvent::LanguageChange && d->m_pBtnClose)
+            d->m_pBtnClose->setAccessibleName(detail::Tr(kTrContext, kCloseName));
+    });
 
     // Given to the bulletin at once, so it never exists without an owner.
     QHBoxLayout* pLayout = new QHBoxLayout(this);
@@ -425,6 +435,19 @@ void LumoBulletin::CloseLater(const int& msec)
 
 void LumoBulletin::StartExit()
 {
+    const int fadeMs = detail::FadeDuration(500);
+    if (fadeMs == 0) {
+        // No fade: the close comes where the fade would begin, queued as the fade's
+        // end is, so WillClose never runs inside the timer's tick either.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!d->m_bClosed)
+                    close();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     QGraphicsOpacityEffect* pOpacityEffect = new FadeEffect(this);
     VANTORIX_DEBUG_CHECK(pOpacityEffect, L"pOpacityEffect为空", return );
     // Replacing the effect deletes the previous one: the drop shadow, or the
@@ -436,7 +459,7 @@ void LumoBulletin::StartExit()
     VANTORIX_DEBUG_CHECK(pExitAnimation, L"pExitAnimation为空", return );
     pExitAnimation->setTargetObject(pOpacityEffect);
     pExitAnimation->setPropertyName("opacity");
-    pExitAnimation->setDuration(500);
+    pExitAnimation->setDuration(fadeMs);
     pExitAnimation->setStartValue(1.0);
     pExitAnimation->setEndValue(0.0);
     // Queued: finished comes from inside the animation timer's tick, and a WillClose
@@ -508,7 +531,7 @@ LumoBulletin* LumoBulletin::ConfigCloseButton(bool shown)
         button->setIconSize(QSize(16, 16));
         button->setIcon(QIcon(detail::IconPathForKind(static_cast<int>(Close))));
         button->setStyleSheet(QString::fromUtf8(kCloseStyleSheet));
-        button->setAccessibleName(QString::fromWCharArray(L"关闭"));
+        button->setAccessibleName(detail::Tr(kTrContext, kCloseName));
         AddToRowEnd(*this, *button, true);
         connect(button, &QPushButton::clicked, this, [this] {
             if (d->m_bClosed)

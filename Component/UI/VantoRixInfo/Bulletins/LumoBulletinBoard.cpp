@@ -3,6 +3,7 @@
 #include "LumoBulletin_p.h"
 
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/Preferences_p.h>
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -280,7 +281,9 @@ void LumoBulletinBoardPrivate::Layout(bool animate)
         LumoBulletinPrivate& data = LumoBulletinPrivate::Of(*bulletin);
         QPropertyAnimation* slide = data.m_slide;
         const bool sliding = slide && slide->state() == QAbstractAnimation::Running;
-        if (!animate || !entry->placed) {
+        // Asked at each move: the host's motion level may have changed since.
+        const int slideMsec = detail::SlideDuration(kSlideMsec);
+        if (!animate || !entry->placed || slideMsec == 0) {
             if (sliding)
                 slide->stop();
             bulletin->move(target);
@@ -291,11 +294,11 @@ void LumoBulletinBoardPrivate::Layout(bool animate)
             continue;
         if (!slide) {
             slide = new QPropertyAnimation(bulletin, "pos", bulletin);
-            slide->setDuration(kSlideMsec);
             slide->setEasingCurve(QEasingCurve::OutCubic);
             data.m_slide = slide;
         }
         slide->stop();
+        slide->setDuration(slideMsec);
         slide->setStartValue(bulletin->pos());
         slide->setEndValue(target);
         slide->start();

@@ -13,6 +13,7 @@
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -88,6 +89,8 @@ const char kCardStyleSheet[]
 using Dlg = LumoMessageDialog;
 
 constexpr int kButtonHeight = 24;
+// The context of this dialog's captions in the catalogues.
+constexpr char kTrContext[] = "vantorix::LumoMessageDialog";
 
 // The five buttons, in the order they are built, which is also their order in the
 // row and in the focus chain. A button set and a text map are applied in ascending
@@ -97,7 +100,7 @@ struct ButtonSpec
 {
     Dlg::MessageDialogButton flag;
     const char* objectName;
-    const wchar_t* text;
+    const char* text; // the source caption, UTF-8
     Dlg::MessageDialogResult result;
     int minimumWidth; // 0: none
     const char* styleSheet;
@@ -107,15 +110,19 @@ struct ButtonSpec
 };
 
 const ButtonSpec kButtons[] = {
-    {Dlg::BtnCancel, "ButtonCancel", L"取消", Dlg::ResultCancel, 0, kPlainStyleSheet, 4,
-     L"btnCancel为空", L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
-    {Dlg::BtnJump, "ButtonJump", L"跳过", Dlg::ResultJump, 48, kAccentStyleSheet, 2, L"btnJump为空",
+    {Dlg::BtnCancel, "ButtonCancel", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "取消"),
+     Dlg::ResultCancel, 0, kPlainStyleSheet, 4, L"btnCancel为空",
+     L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
+    {Dlg::BtnJump, "ButtonJump", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "跳过"),
+     Dlg::ResultJump, 48, kAccentStyleSheet, 2, L"btnJump为空",
      L"this->m_mpButtons[MessageDialogButton::BtnJump]为空"},
-    {Dlg::BtnOk, "ButtonOk", L"确定", Dlg::ResultOk, 48, kAccentStyleSheet, 0, L"btnOk为空",
+    {Dlg::BtnOk, "ButtonOk", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "确定"),
+     Dlg::ResultOk, 48, kAccentStyleSheet, 0, L"btnOk为空",
      L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
-    {Dlg::BtnNo, "ButtonNo", L"否", Dlg::ResultNo, 48, kPlainStyleSheet, 3, L"btnNo为空",
-     L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
-    {Dlg::BtnYes, "ButtonYes", L"是", Dlg::ResultYes, 48, kAccentStyleSheet, 1, L"btnYes为空",
+    {Dlg::BtnNo, "ButtonNo", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "否"), Dlg::ResultNo,
+     48, kPlainStyleSheet, 3, L"btnNo为空", L"this->m_mpButtons[MessageDialogButton::BtnNo]为空"},
+    {Dlg::BtnYes, "ButtonYes", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "是"),
+     Dlg::ResultYes, 48, kAccentStyleSheet, 1, L"btnYes为空",
      L"this->m_mpButtons[MessageDialogButton::BtnYes]为空"},
 };
 
@@ -200,8 +207,8 @@ const ButtonSpec* SpecOfResult(int result)
 }
 
 // The parts a host asks for through SetDontAskAgain() and SetDetails(); made only then.
-const wchar_t kDontAskAgainText[] = L"不再询问";
-const wchar_t kDetailsText[] = L"详细信息";
+const char kDontAskAgainText[] = QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "不再询问");
+const char kDetailsText[] = QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "详细信息");
 const QLatin1String kDontAskAgainName("LumoDialogDontAskAgain");
 const QLatin1String kDetailsName("LumoDialogDetails");
 const QLatin1String kDetailsToggleName("LumoDialogDetailsToggle");
@@ -258,6 +265,8 @@ public:
     bool m_bShowing = false;
     // The size the host fixed; 0 leaves a dimension to the layout.
     QSize m_szFixed {0, 0};
+    // Once the host has set the captions they are its own, in whatever language.
+    bool m_bHostCaptions = false;
     // Get() replaced this instance while its Show ran: it goes once that returns.
     bool m_bDeleteWhenDone = false;
 
@@ -398,6 +407,30 @@ public:
     }
 };
 
+namespace {
+
+void Retranslate(LumoMessageDialogPrivate& d)
+{
+    if (d.m_pChkDontAskAgain) {
+        d.m_pChkDontAskAgain->setText(detail::Tr(kTrContext, kDontAskAgainText));
+        d.m_pChkDontAskAgain->setAccessibleName(detail::Tr(kTrContext, kDontAskAgainText));
+    }
+    if (d.m_pBtnDetails) {
+        d.m_pBtnDetails->setText(detail::Tr(kTrContext, kDetailsText));
+        d.m_pBtnDetails->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
+    }
+    if (d.m_pTxtDetails)
+        d.m_pTxtDetails->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
+    if (d.m_bHostCaptions)
+        return;
+    for (const ButtonSpec& entry : kButtons) {
+        if (QPushButton* button = d.m_mpButtons.value(entry.flag))
+            button->setText(detail::Tr(kTrContext, entry.text));
+    }
+}
+
+} // namespace
+
 LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
     : QDialog(parent, f)
     , d(new LumoMessageDialogPrivate)
@@ -409,6 +442,7 @@ LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
 
 LumoMessageDialog::~LumoMessageDialog()
 {
+    detail::NoticeAccessibility::SetRefresh(this, {});
     d->DeliverAtDestruction();
     detail::ForgetAtDestruction(this);
 }
@@ -498,7 +532,7 @@ void LumoMessageDialog::Init()
     const QCursor handCursor(Qt::PointingHandCursor);
     for (const ButtonSpec& entry : kButtons) {
         // Parentless until the layout adopts it into the card, right below.
-        auto* button = new QPushButton(QString::fromStdWString(entry.text));
+        auto* button = new QPushButton(detail::Tr(kTrContext, entry.text));
         VANTORIX_DEBUG_CHECK(button, entry.notBuiltMessage, return );
         button->setObjectName(QLatin1String(entry.objectName));
         button->setFixedHeight(kButtonHeight);
@@ -522,6 +556,11 @@ void LumoMessageDialog::Init()
     auto* focusMark = new detail::FocusMark(pMainWidget);
     for (const QPointer<QPushButton>& button : qAsConst(d->m_mpButtons))
         focusMark->Watch(button);
+
+    detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
+        if (eventType == QEvent::LanguageChange)
+            Retranslate(*d);
+    });
 }
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
@@ -727,9 +766,9 @@ LumoMessageDialog* LumoMessageDialog::SetDontAskAgain(const QString& key)
         return this;
     // At the left end of the row: the row then spans the card, and a stretch keeps
     // the buttons at the right.
-    auto* box = new QCheckBox(QString::fromWCharArray(kDontAskAgainText));
+    auto* box = new QCheckBox(detail::Tr(kTrContext, kDontAskAgainText));
     box->setObjectName(kDontAskAgainName);
-    box->setAccessibleName(QString::fromWCharArray(kDontAskAgainText));
+    box->setAccessibleName(detail::Tr(kTrContext, kDontAskAgainText));
     box->setCursor(QCursor(Qt::PointingHandCursor));
     detail::ApplyTextFont(*box);
     row->insertWidget(0, box, 0, Qt::Alignment());
@@ -782,8 +821,8 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
 
         auto* toggle = new QToolButton(panel);
         toggle->setObjectName(kDetailsToggleName);
-        toggle->setText(QString::fromWCharArray(kDetailsText));
-        toggle->setAccessibleName(QString::fromWCharArray(kDetailsText));
+        toggle->setText(detail::Tr(kTrContext, kDetailsText));
+        toggle->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
         toggle->setCheckable(true);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toggle->setArrowType(Qt::RightArrow);
@@ -795,7 +834,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
 
         auto* area = new QPlainTextEdit(panel);
         area->setObjectName(kDetailsTextName);
-        area->setAccessibleName(QString::fromWCharArray(kDetailsText));
+        area->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
         area->setReadOnly(true);
         area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         area->setTabChangesFocus(true);
@@ -872,6 +911,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
 LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QString> texts)
 {
     VANTORIX_GUI_THREAD_CHECK(return this);
+    d->m_bHostCaptions = true;
     ForEachByFlag([&](const ButtonSpec& entry) {
         // operator[] on purpose: a flag without a button keeps an empty entry,
         // which SetMessageButtons() then reports; a missing text reads as empty.

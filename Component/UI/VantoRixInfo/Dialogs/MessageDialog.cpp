@@ -9,6 +9,7 @@
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
 #include <VantoRixInfo/Internal/TextSanitizer_p.h>
+#include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -35,15 +36,17 @@ detail::StaticPointer<MessageDialog> s_pInstance;
 struct ButtonSpec
 {
     MessageDialog::MessageDialogButton flag;
-    const wchar_t* caption;
+    const char* caption; // the source, UTF-8, in the context below
     const char* objectName;
     const char* styleSheet;
     const wchar_t* madeCheck;
     const wchar_t* missingCheck;
 };
 
+constexpr char kTrContext[] = "vantorix::MessageDialog";
+
 const ButtonSpec kButtons[] = {
-    {MessageDialog::BtnOk, L"确定", "OkButton",
+    {MessageDialog::BtnOk, QT_TRANSLATE_NOOP("vantorix::MessageDialog", "确定"), "OkButton",
      "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255)"
      ";" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
      "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}"
@@ -51,7 +54,7 @@ const ButtonSpec kButtons[] = {
      "QPushButton:disabled{background-color:rgba(176, 178, 185, 255);"
      "color:rgba(120, 122, 131, 255);border:1px solid rgba(176, 178, 185, 255);}",
      L"btnOk为空", L"this->m_mpButtons[MessageDialogButton::BtnOk]为空"},
-    {MessageDialog::BtnCancel, L"取消", "CancelButton",
+    {MessageDialog::BtnCancel, QT_TRANSLATE_NOOP("vantorix::MessageDialog", "取消"), "CancelButton",
      "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(82, 145, 221, "
      "255);" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
      "border-radius:2px;height:24px;padding-left:8px;padding-right:8px;min-width:32px;}",
@@ -261,6 +264,7 @@ MessageDialog::MessageDialog(QWidget* parent, Qt::WindowFlags f)
 
 MessageDialog::~MessageDialog()
 {
+    detail::NoticeAccessibility::SetRefresh(this, {});
     detail::ForgetAtDestruction(this);
     if (!d->m_bOpen)
         return;
@@ -295,7 +299,7 @@ void MessageDialog::Init()
     AddBottomStretch(0);
 
     for (auto spec = std::rbegin(kButtons); spec != std::rend(kButtons); ++spec) {
-        auto* button = new QPushButton(QString::fromWCharArray(spec->caption), this);
+        auto* button = new QPushButton(detail::Tr(kTrContext, spec->caption), this);
         VANTORIX_DEBUG_CHECK(button, spec->madeCheck, return );
         button->setObjectName(QLatin1String(spec->objectName));
         button->setCursor(Qt::PointingHandCursor);
@@ -316,6 +320,15 @@ void MessageDialog::Init()
     auto* focusMark = new detail::FocusMark(this);
     for (auto entry = d->m_mpButtons.rbegin(); entry != d->m_mpButtons.rend(); ++entry)
         focusMark->Watch(entry->button);
+
+    detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
+        if (eventType != QEvent::LanguageChange)
+            return;
+        for (const MessageDialogPrivate::Button& entry : d->m_mpButtons) {
+            if (entry.button)
+                entry.button->setText(detail::Tr(kTrContext, entry.spec->caption));
+        }
+    });
 }
 
 MessageDialog* MessageDialog::GetInstance(QWidget* parent)

@@ -1,5 +1,7 @@
 #include "IconKinds_p.h"
 
+#include "Translation_p.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -27,12 +29,18 @@ QString IconPathForKind(int kind)
 QString SeverityWordForKind(int kind)
 {
     // Index is the kind's value, as above; in the language of the captions.
-    static const std::array<const wchar_t*, 7> words = {
-        nullptr, L"信息", L"警告", L"错误", L"等待", L"成功", L"关闭",
+    static const std::array<const char*, 7> words = {
+        nullptr,
+        QT_TRANSLATE_NOOP("vantorix::IconKind", "信息"),
+        QT_TRANSLATE_NOOP("vantorix::IconKind", "警告"),
+        QT_TRANSLATE_NOOP("vantorix::IconKind", "错误"),
+        QT_TRANSLATE_NOOP("vantorix::IconKind", "等待"),
+        QT_TRANSLATE_NOOP("vantorix::IconKind", "成功"),
+        QT_TRANSLATE_NOOP("vantorix::IconKind", "关闭"),
     };
     if (kind < 1 || kind >= static_cast<int>(words.size()))
         return QString();
-    return QString::fromWCharArray(words[static_cast<std::size_t>(kind)]);
+    return Tr("vantorix::IconKind", words[static_cast<std::size_t>(kind)]);
 }
 
 void LoadIconIntoLabel(QLabel& label, const QString& path)

@@ -2,6 +2,7 @@
 
 #include "AccessibilityFactory_p.h"
 #include "IconKinds_p.h"
+#include "Translation_p.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -87,10 +88,10 @@ NoticeAccessibility* NoticeAccessibility::Of(const QObject* widget)
 void NoticeAccessibility::IconChanged(QWidget* widget, QLabel& icon, int kind)
 {
     icon.setAccessibleName(SeverityWordForKind(kind));
-    if (!widget || !widget->isVisible() || !QAccessible::isActive())
-        return;
-    const NoticeAccessibility* info = Of(widget);
-    if (!info)
+    NoticeAccessibility* info = Of(widget);
+    if (info)
+        info->m_nIconKind = kind;
+    if (!info || !widget->isVisible() || !QAccessible::isActive())
         return;
     // A dialog without a title is named by its severity.
     if (info->m_eKind == DialogKind)
@@ -122,6 +123,12 @@ void NoticeAccessibility::ProgressChanged(QWidget* widget, int current, int tota
     QAccessible::updateAccessibility(&event);
 }
 
+void NoticeAccessibility::SetRefresh(QWidget* widget, Refresh refresh)
+{
+    if (NoticeAccessibility* info = Of(widget))
+        info->m_refresh = std::move(refresh);
+}
+
 QString NoticeAccessibility::Severity() const
 {
     if (!m_pLblIcon || m_pLblIcon->isHidden())
@@ -144,7 +151,9 @@ QString NoticeAccessibility::SpokenDescription() const
     const QString message = PlainMessage();
     if (severity.isEmpty() || message.isEmpty())
         return severity.isEmpty() ? message : severity;
-    return severity + QString::fromWCharArray(L"：") + message;
+    return Tr("vantorix::NoticeAccessibility",
+              QT_TRANSLATE_NOOP("vantorix::NoticeAccessibility", "%1：%2"))
+        .arg(severity, message);
 }
 
 QString NoticeAccessibility::PlainMessage() const
@@ -192,6 +201,15 @@ bool NoticeAccessibility::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && watched == m_pWidget && !event->spontaneous()
         && !m_pWidget->testAttribute(Qt::WA_DontShowOnScreen) && QAccessible::isActive())
         Tell(m_pWidget, QAccessible::Alert);
+    if (watched == m_pWidget
+        && (event->type() == QEvent::LanguageChange
+            || event->type() == QEvent::ApplicationPaletteChange)) {
+        if (event->type() == QEvent::LanguageChange && m_pLblIcon)
+            IconChanged(m_pWidget, *m_pLblIcon, m_nIconKind);
+        // A copy: the function may replace itself.
+        if (const Refresh refresh = m_refresh)
+            refresh(event->type());
+    }
     return QObject::eventFilter(watched, event);
 }
 

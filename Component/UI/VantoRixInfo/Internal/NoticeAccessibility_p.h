@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QEvent;
 class QWidget;
 
@@ -41,6 +43,14 @@ public:
     static void MessageChanged(QWidget* widget);
     /// The progress figure of @p widget changed; told only while it is visible.
     static void ProgressChanged(QWidget* widget, int current, int total);
+
+    /// What @p widget does when the application's language changes
+    /// (QEvent::LanguageChange) or its palette does (QEvent::ApplicationPaletteChange):
+    /// @p refresh gets the event's type. The icon's spoken severity follows the language
+    /// without it. An empty function drops it; the widget's destructor does so, since
+    /// the function reaches into the widget's private data.
+    using Refresh = std::function<void(int eventType)>;
+    static void SetRefresh(QWidget* widget, Refresh refresh);
 
     Kind kind() const { return m_eKind; }
     QLabel* progressLabel() const { return m_pLblProgress; }
@@ -72,6 +82,9 @@ private:
     QPointer<QLabel> m_pLblProgress;
     int m_nCurrent = 0;
     int m_nTotal = 0;
+    // The icon kind last named, so the name can be said again in a new language.
+    int m_nIconKind = 0;
+    Refresh m_refresh;
 };
 
 } // namespace vantorix::detail
