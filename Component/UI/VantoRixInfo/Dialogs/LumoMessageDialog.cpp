@@ -530,8 +530,10 @@ void LumoMessageDialog::Init()
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched && watched->objectName() == kMainWidgetName && watched->isWidgetType() && event
-        && event->type() == QEvent::Paint) {
+    // The event's type first: comparing names for every event of every watched
+    // object is what a filter would otherwise spend its time on.
+    if (event && event->type() == QEvent::Paint && watched && watched->isWidgetType()
+        && watched->objectName() == kMainWidgetName) {
         auto* card = static_cast<QWidget*>(watched);
         QPainter painter(card);
         detail::PaintPanel(painter, card->rect(), detail::kCardRadius, true);
