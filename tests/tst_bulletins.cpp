@@ -145,6 +145,8 @@ private slots:
     void panelIsPaintedWhiteWithRoundCorners();
     void hostStyleSheetKeepsTextReadable_data();
     void hostStyleSheetKeepsTextReadable();
+    void hugeMessageStaysWithinParent_data();
+    void hugeMessageStaysWithinParent();
     void placement_data();
     void placement();
     void onlyMessageAndProgressReplace();
@@ -357,6 +359,44 @@ void BulletinTest::hostStyleSheetKeepsTextReadable()
     // The panel's rounded corners still show the parent, not a styled square.
     const QImage onParent = m_parent->grab(bulletin->geometry()).toImage();
     QCOMPARE(QColor(onParent.pixel(4, onParent.height() / 2)), QColor(Qt::white));
+}
+
+void BulletinTest::hugeMessageStaysWithinParent_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("elided");
+    QString lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    QTest::newRow("100,000 lines") << lines << true;
+    // Clipped by the label, not elided: the label keeps the whole line.
+    QTest::newRow("one line of a million characters")
+        << QString(1000000, QLatin1Char('w')) << false;
+    QString rich;
+    for (int i = 0; i < 2000; ++i)
+        rich += QStringLiteral("<b>rich</b> %1<br>").arg(i);
+    QTest::newRow("2,000 rich-text lines") << rich << false;
+    QTest::newRow("a short line is left alone") << QStringLiteral("short") << false;
+}
+
+void BulletinTest::hugeMessageStaysWithinParent()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, elided);
+    LumoBulletin* bulletin = showOne(message.toStdWString(), LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const QRect inParent = bulletin->geometry();
+    QVERIFY2(inParent.height() <= m_parent->height(),
+             qPrintable(QString::number(inParent.height())));
+    QVERIFY2(inParent.left() >= 0 && inParent.right() < m_parent->width(),
+             qPrintable(QStringLiteral("%1..%2").arg(inParent.left()).arg(inParent.right())));
+    const QString shown = partsOf(bulletin).text->text();
+    if (elided) {
+        QVERIFY(shown.size() < 10000);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+    } else if (message.size() < 100) {
+        QCOMPARE(shown, message);
+    }
 }
 
 void BulletinTest::placement_data()
