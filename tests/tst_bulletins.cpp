@@ -276,7 +276,8 @@ void BulletinTest::builtTree()
     // Both sheets make the labels transparent, so that a host's background rule
     // cannot reach them (see hostStyleSheetKeepsTextReadable).
     QCOMPARE(parts.text->styleSheet(),
-             QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;}"));
+             QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;"
+                            "font-family:\"Microsoft YaHei\";font-size:12px;}"));
     QCOMPARE(parts.icon->styleSheet(), QStringLiteral("QLabel{background:transparent;}"));
     QCOMPARE(parts.progress->minimumWidth(), 160);
     QCOMPARE(parts.progress->maximumWidth(), 160);
@@ -323,14 +324,20 @@ void BulletinTest::panelIsPaintedWhiteWithRoundCorners()
 void BulletinTest::hostStyleSheetKeepsTextReadable_data()
 {
     QTest::addColumn<bool>("applicationWide");
-    QTest::newRow("on the parent") << false;
-    QTest::newRow("application-wide") << true;
+    QTest::addColumn<QString>("sheet");
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    const QString large = QStringLiteral("*{font-size:20px}");
+    QTest::newRow("dark on the parent") << false << dark;
+    QTest::newRow("dark application-wide") << true << dark;
+    QTest::newRow("large font on the parent") << false << large;
+    QTest::newRow("large font application-wide") << true << large;
 }
 
 void BulletinTest::hostStyleSheetKeepsTextReadable()
 {
     QFETCH(bool, applicationWide);
-    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    QFETCH(QString, sheet);
+    const QString& dark = sheet;
     struct Restore
     {
         ~Restore() { qApp->setStyleSheet(QString()); }
@@ -343,6 +350,9 @@ void BulletinTest::hostStyleSheetKeepsTextReadable()
     QVERIFY(bulletin);
     const Parts parts = partsOf(bulletin);
     QVERIFY(parts.icon && parts.text);
+    // The message keeps its 12 px face whatever size the host asks of every widget.
+    QCOMPARE(QFontInfo(parts.text->font()).pixelSize(), 12);
+    QCOMPARE(parts.text->font().family(), QStringLiteral("Microsoft YaHei"));
     const QImage shot = bulletin->grab().toImage();
     // Behind the text and the icon the white panel, and the text dark on it.
     for (QLabel* label : {parts.icon, parts.text}) {

@@ -288,10 +288,11 @@ void LumoBulletin::Init()
     VANTORIX_DEBUG_CHECK(d->m_pLblText, L"this->m_pLblText为空", return );
     d->m_font = detail::TextFont(d->m_pLblText->font());
     d->m_pLblText->setFont(d->m_font);
-    // Transparent: a host's "QWidget{background:...}" reaches the labels too, and would
-    // put a dark box behind dark text. Its own sheet beats any host rule.
-    d->m_pLblText->setStyleSheet(
-        QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;}"));
+    // Transparent and with its font: a host's "QWidget{background:...}" or
+    // "*{font-size:...}" reaches the labels too, and would put a dark box behind dark
+    // text or resize it. The label's own sheet beats any host rule.
+    d->m_pLblText->setStyleSheet(QStringLiteral(
+        "QLabel{color:rgba(40, 40, 51, 255);background:transparent;" VANTORIX_FONT_CSS "}"));
     d->m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
     d->m_pLblProgress = new QLabel(this);
