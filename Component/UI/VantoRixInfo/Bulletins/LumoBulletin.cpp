@@ -28,7 +28,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVariant>
