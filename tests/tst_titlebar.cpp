@@ -6,11 +6,17 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,6 +27,71 @@ void sendMouse(QWidget* target, QEvent::Type type, const QPoint& global, Qt::Mou
 {
     QMouseEvent event(type, target->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
+}
+
+// The icon's picture for a screen of the given pixel ratio. Qt 5 asks an icon
+// for the scaled size on such a screen, which is what is done here.
+QImage iconImage(const QIcon& icon, const QSize& size, qreal ratio)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QPixmap pixmap = icon.pixmap(size, ratio);
+#else
+    const QPixmap pixmap = icon.pixmap(size * ratio);
+#endif
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// How dark a pixel reads on a light box: opacity times darkness, 0 to 1.
+double inkAt(const QImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return 0.0;
+    const QRgb rgb = image.pixel(x, y);
+    return qAlpha(rgb) / 255.0 * (1.0 - qGray(rgb) / 255.0);
+}
+
+struct GlyphMeasure
+{
+    double stroke = 0.0; // in device pixels
+    int inkWidth = 0; // in device pixels
+};
+
+// The stroke width is the ink met when crossing a stroke: at each solid pixel, the
+// least ink summed along a row, a column or a diagonal (diagonal steps count
+// sqrt(2), so a slanted stroke measures as wide as an upright one), and the median
+// of that over the solid pixels. Bars and frame edges three pixels thick or faint
+// one-pixel hairlines show up as such, whatever the glyph's shape.
+GlyphMeasure measureGlyph(const QImage& image)
+{
+    auto run = [&image](int x, int y, int dx, int dy) {
+        double sum = inkAt(image, x, y);
+        for (int i = 1; inkAt(image, x + i * dx, y + i * dy) > 0.1; ++i)
+            sum += inkAt(image, x + i * dx, y + i * dy);
+        for (int i = 1; inkAt(image, x - i * dx, y - i * dy) > 0.1; ++i)
+            sum += inkAt(image, x - i * dx, y - i * dy);
+        return sum;
+    };
+    std::vector<double> widths;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (inkAt(image, x, y) < 0.5)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            widths.push_back(
+                std::min({run(x, y, 1, 0), run(x, y, 0, 1), std::sqrt(2.0) * run(x, y, 1, 1),
+                          std::sqrt(2.0) * run(x, y, 1, -1)}));
+        }
+    }
+    GlyphMeasure measure;
+    if (widths.empty())
+        return measure;
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    measure.stroke = widths[widths.size() / 2];
+    measure.inkWidth = right - left + 1;
+    return measure;
 }
 
 } // namespace
@@ -39,6 +110,9 @@ private slots:
     void closeBoxClosesWindow();
     void minBoxMinimises();
     void maxBoxTogglesMaximise();
+    void boxGlyphsMatchInWeight_data();
+    void boxGlyphsMatchInWeight();
+    void boxGlyphsFollowTheBoxTextColour();
     void doubleClickTogglesMaximise();
     void doubleClickDoesNotMaximiseWhenMaxBoxHidden();
     void dragMovesWindowByMouseTravel();
@@ -182,6 +256,103 @@ void TitleBarTest::maxBoxTogglesMaximise()
     QTest::mouseClick(box("TitleBarMaxBox"), Qt::LeftButton);
     QVERIFY(!m_host->isMaximized());
     QTRY_COMPARE(m_host->size(), normal);
+}
+
+void TitleBarTest::boxGlyphsMatchInWeight_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<qreal>("ratio");
+    QStringList styles {QString()};
+    for (const QString& name : {QStringLiteral("Fusion"), QStringLiteral("Windows")}) {
+        if (QStyleFactory::keys().contains(name, Qt::CaseInsensitive))
+            styles << name;
+    }
+    for (const QString& name : qAsConst(styles)) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QString row = (name.isEmpty() ? QStringLiteral("default") : name)
+                                + QStringLiteral("@%1x").arg(ratio);
+            QTest::newRow(qPrintable(row)) << name << ratio;
+        }
+    }
+}
+
+// Minimise, maximise, restore and close read as one set: the same stroke and the
+// same breadth, at 1x and on a 2x screen.
+void TitleBarTest::boxGlyphsMatchInWeight()
+{
+    QFETCH(QString, styleName);
+    QFETCH(qreal, ratio);
+    const QString startStyle = QApplication::style()->objectName();
+    const auto restoreStyle = qScopeGuard([&startStyle] { QApplication::setStyle(startStyle); });
+    if (!styleName.isEmpty())
+        QVERIFY(QApplication::setStyle(styleName));
+
+    // A bar made under the style, in a window that is never shown: maximising it
+    // still turns the maximise box into a restore box.
+    QWidget host;
+    auto* bar = new vantorix::TitleBar(&host);
+    host.installEventFilter(bar);
+    auto boxOf
+        = [bar](const char* name) { return bar->findChild<QToolButton*>(QLatin1String(name)); };
+    QVERIFY(boxOf("TitleBarMinBox") && boxOf("TitleBarMaxBox") && boxOf("TitleBarCloseBox"));
+    const QSize iconSize = boxOf("TitleBarMaxBox")->iconSize();
+    QCOMPARE(iconSize, QSize(12, 12));
+
+    QStringList names;
+    QList<GlyphMeasure> measures;
+    auto take = [&](const char* name, const QString& label) {
+        QToolButton* b = boxOf(name);
+        measures << measureGlyph(iconImage(b->icon(), b->iconSize(), ratio));
+        names << label;
+    };
+    take("TitleBarMinBox", QStringLiteral("min"));
+    take("TitleBarMaxBox", QStringLiteral("max"));
+    take("TitleBarCloseBox", QStringLiteral("close"));
+    host.setWindowState(Qt::WindowMaximized);
+    QCOMPARE(boxOf("TitleBarMaxBox")->accessibleName(), QString::fromWCharArray(L"还原"));
+    take("TitleBarMaxBox", QStringLiteral("restore"));
+
+    QString report;
+    for (int i = 0; i < measures.size(); ++i)
+        report += QStringLiteral("%1: stroke %2, breadth %3; ")
+                      .arg(names.at(i))
+                      .arg(measures.at(i).stroke / ratio, 0, 'f', 2)
+                      .arg(measures.at(i).inkWidth / ratio);
+    const auto [thinnest, thickest] = std::minmax_element(
+        measures.cbegin(), measures.cend(),
+        [](const GlyphMeasure& a, const GlyphMeasure& b) { return a.stroke < b.stroke; });
+    const auto [narrowest, broadest] = std::minmax_element(
+        measures.cbegin(), measures.cend(),
+        [](const GlyphMeasure& a, const GlyphMeasure& b) { return a.inkWidth < b.inkWidth; });
+    // A faint hairline would be no stroke at all, one more solid pixel row a
+    // different weight.
+    QVERIFY2(thinnest->stroke >= 0.75 * ratio, qPrintable(report));
+    QVERIFY2(thickest->stroke <= 1.2 * thinnest->stroke, qPrintable(report));
+    QVERIFY2(broadest->inkWidth - narrowest->inkWidth <= ratio, qPrintable(report));
+}
+
+// On a dark host theme the glyphs stay readable: they take the colour of the
+// box's text, also when the host sets it after the bar was made.
+void TitleBarTest::boxGlyphsFollowTheBoxTextColour()
+{
+    const QColor light(0xf0, 0xf0, 0xf0);
+    m_host->setStyleSheet(QStringLiteral("QToolButton{color:#f0f0f0;}"));
+    showHost();
+    for (const char* name : {"TitleBarMinBox", "TitleBarMaxBox", "TitleBarCloseBox"}) {
+        QToolButton* b = box(name);
+        const QImage image = iconImage(b->icon(), b->iconSize(), 1.0);
+        int solid = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb rgb = image.pixel(x, y);
+                if (qAlpha(rgb) == 255) {
+                    ++solid;
+                    QCOMPARE(QColor(rgb), light);
+                }
+            }
+        }
+        QVERIFY2(solid >= 8, name);
+    }
 }
 
 void TitleBarTest::doubleClickTogglesMaximise()

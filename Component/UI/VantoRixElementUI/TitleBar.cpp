@@ -5,11 +5,14 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QLabel>
 #include <QList>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
-#include <QStyle>
 #include <QToolButton>
 
 namespace vantorix {
@@ -18,6 +21,94 @@ namespace {
 
 constexpr int kBarHeight = 32;
 constexpr QSize kBoxSize(28, 24);
+
+enum class Glyph { Minimise, Maximise, Restore, Close };
+
+// The boxes draw their own glyphs: the styles' title-bar pictures come from
+// unrelated sets (Fusion has no maximise picture and falls back to a heavier
+// one), so the three boxes never matched. These are outlines of one stroke,
+// laid out on a 12-unit grid and scaled to whatever size is asked for, so a
+// 2x screen gets strokes of 2 device pixels instead of a blurred 1x picture.
+class GlyphEngine : public QIconEngine
+{
+public:
+    GlyphEngine(Glyph glyph, QWidget* box)
+        : m_glyph(glyph)
+        , m_box(box)
+    { }
+
+    QIconEngine* clone() const override { return new GlyphEngine(m_glyph, m_box); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, pixmap.rect(), mode, state);
+        return pixmap;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMin(rect.width(), rect.height());
+        if (side <= 0)
+            return;
+        // The box's palette is read at paint time, so a host's palette or style
+        // sheet given later still colours the glyph like the box's text.
+        const QPalette palette = m_box ? m_box->palette() : QPalette();
+        const QColor color = palette.color(
+            mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
+
+        painter->save();
+        painter->translate(rect.x() + (rect.width() - side) / 2,
+                           rect.y() + (rect.height() - side) / 2);
+        painter->scale(side / 12.0, side / 12.0);
+        QPen pen(color, 1.0);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setCapStyle(Qt::SquareCap);
+
+        QPainterPath path;
+        switch (m_glyph) {
+        case Glyph::Minimise:
+            path.moveTo(1.5, 6.5);
+            path.lineTo(10.5, 6.5);
+            break;
+        case Glyph::Maximise:
+            path.addRect(QRectF(1.5, 1.5, 9, 9));
+            break;
+        case Glyph::Restore:
+            path.addRect(QRectF(1.5, 3.5, 7, 7));
+            // The window behind shows only above and right of the front one.
+            path.moveTo(3.5, 3.5);
+            path.lineTo(3.5, 1.5);
+            path.lineTo(10.5, 1.5);
+            path.lineTo(10.5, 8.5);
+            path.lineTo(8.5, 8.5);
+            break;
+        case Glyph::Close:
+            // Smoothed, or the diagonals would step. The ends reach into the
+            // corner pixels, so the cross is as broad as the other glyphs.
+            painter->setRenderHint(QPainter::Antialiasing);
+            pen.setCapStyle(Qt::FlatCap);
+            path.moveTo(1.2, 1.2);
+            path.lineTo(10.8, 10.8);
+            path.moveTo(10.8, 1.2);
+            path.lineTo(1.2, 10.8);
+            break;
+        }
+        painter->strokePath(path, pen);
+        painter->restore();
+    }
+
+private:
+    Glyph m_glyph;
+    QPointer<QWidget> m_box;
+};
+
+QIcon GlyphIcon(Glyph glyph, QWidget* box)
+{
+    return QIcon(new GlyphEngine(glyph, box));
+}
 
 } // namespace
 
@@ -56,13 +147,13 @@ TitleBar::TitleBar(QWidget* parent)
 
     d->m_pBtnMin = MakeBox("TitleBarMinBox");
     d->m_pBtnMin->setAccessibleName(QString::fromWCharArray(L"最小化"));
-    d->m_pBtnMin->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
+    d->m_pBtnMin->setIcon(GlyphIcon(Glyph::Minimise, d->m_pBtnMin));
     layout->addWidget(d->m_pBtnMin);
     d->m_pBtnMax = MakeBox("TitleBarMaxBox");
     layout->addWidget(d->m_pBtnMax);
     d->m_pBtnClose = MakeBox("TitleBarCloseBox");
     d->m_pBtnClose->setAccessibleName(QString::fromWCharArray(L"关闭"));
-    d->m_pBtnClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    d->m_pBtnClose->setIcon(GlyphIcon(Glyph::Close, d->m_pBtnClose));
     layout->addWidget(d->m_pBtnClose);
 
     // The buttons act on whatever window the bar sits in at the time of the click,
@@ -145,8 +236,7 @@ void TitleBar::UpdateMaxBox()
     if (!d->m_pBtnMax)
         return;
     const bool maximized = window()->isMaximized();
-    d->m_pBtnMax->setIcon(style()->standardIcon(
-        maximized ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
+    d->m_pBtnMax->setIcon(GlyphIcon(maximized ? Glyph::Restore : Glyph::Maximise, d->m_pBtnMax));
     d->m_pBtnMax->setAccessibleName(QString::fromWCharArray(maximized ? L"还原" : L"最大化"));
 }
 
