@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QThread>
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
@@ -168,7 +169,24 @@ void applyPalette(const QPalette& palette)
 
 QPalette fusionLight()
 {
-    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion->standardPalette();
+    }();
+    return palette;
+}
+
+// @p sheet with every rgba(...) colour written as "C".
+QString withoutColours(QString sheet)
+{
+    for (int at = sheet.indexOf(QLatin1String("rgba(")); at >= 0;
+         at = sheet.indexOf(QLatin1String("rgba("), at + 1)) {
+        const int end = sheet.indexOf(QLatin1Char(')'), at);
+        if (end < 0)
+            break;
+        sheet.replace(at, end + 1 - at, QStringLiteral("C"));
+    }
+    return sheet;
 }
 
 // What the user sees of a card: its colour at @p onCard, and the colour among the
@@ -250,6 +268,7 @@ private slots:
     void fixedStaysPixelIdentical();
     void fixedIgnoresPalette();
     void styleSheetsKeepTheirText();
+    void misuseChangesNothing();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -876,17 +895,34 @@ void TestPreferences::styleSheetsKeepTheirText()
         fixed << w->objectName() + QLatin1Char('|') + w->styleSheet();
     applyPalette(darkPalette());
     SetAppearance(Appearance::FollowPalette);
-    static const QRegularExpression colour(QStringLiteral("rgba\\([^)]*\\)"));
     int changed = 0;
     for (int i = 0; i < all.size(); ++i) {
         const QString now = all[i]->objectName() + QLatin1Char('|') + all[i]->styleSheet();
-        QString a = fixed[i];
-        QString b = now;
-        QCOMPARE(b.replace(colour, QStringLiteral("C")), a.replace(colour, QStringLiteral("C")));
+        QCOMPARE(withoutColours(now), withoutColours(fixed[i]));
         changed += now != fixed[i];
     }
     // The message and the five buttons.
     QCOMPARE(changed, 6);
+}
+
+// Odd values and a call from another thread are refused, leaving everything as it was.
+void TestPreferences::misuseChangesNothing()
+{
+    SetAppearance(static_cast<Appearance>(9));
+    QCOMPARE(CurrentAppearance(), Appearance::Fixed);
+    SetAppearance(Appearance::FollowPalette);
+    SetAppearance(static_cast<Appearance>(-3));
+    QCOMPARE(CurrentAppearance(), Appearance::FollowPalette);
+    SetAppearance(Appearance::Fixed);
+
+    bool installed = true;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&installed] { installed = InstallTranslations(QLocale(QLocale::English)); }));
+    worker->start();
+    QVERIFY(worker->wait(kTimeout));
+    QVERIFY(!installed);
+    QCOMPARE(QCoreApplication::translate("vantorix::LumoMessageDialog", "确定"),
+             QStringLiteral("确定"));
 }
 
 QTEST_MAIN(TestPreferences)

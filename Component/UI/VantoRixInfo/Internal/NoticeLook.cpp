@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStyleHints>
 #include <QWidget>
 #include <QtGlobal>
@@ -224,15 +223,28 @@ QString Themed(const char* sheet)
     const NoticeColours colours = PaletteColours();
     // A button's or a text box's own surface is a button's; the text on it reads there.
     const bool button = fixed.startsWith(QLatin1String("QPushButton"));
-    static const QRegularExpression colourPattern(
-        QStringLiteral("(background-color|background|color|border)\\s*:[^;{}]*?(rgba\\([^)]*\\))"));
+    const QLatin1String rgba("rgba(");
     QString out;
     int done = 0;
-    QRegularExpressionMatchIterator it = colourPattern.globalMatch(fixed);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const bool asText = match.captured(1) == QLatin1String("color");
-        QString bare = match.captured(2);
+    for (int at = fixed.indexOf(rgba); at >= 0; at = fixed.indexOf(rgba, at + 1)) {
+        const int end = fixed.indexOf(QLatin1Char(')'), at);
+        if (end < 0)
+            break;
+        // The declaration the colour belongs to: the name before the nearest colon, if
+        // no other declaration or rule starts in between.
+        int colon = at - 1;
+        while (colon >= 0 && !QStringLiteral(":;{}").contains(fixed.at(colon)))
+            --colon;
+        if (colon < 0 || fixed.at(colon) != QLatin1Char(':'))
+            continue;
+        int nameStart = colon;
+        while (
+            nameStart > 0
+            && (fixed.at(nameStart - 1).isLetter() || fixed.at(nameStart - 1) == QLatin1Char('-')))
+            --nameStart;
+        const QString property = fixed.mid(nameStart, colon - nameStart);
+        const bool asText = property == QLatin1String("color");
+        QString bare = fixed.mid(at, end + 1 - at);
         bare.remove(QLatin1Char(' '));
         QColor replacement;
         switch (RoleOf(bare, asText)) {
@@ -263,9 +275,9 @@ QString Themed(const char* sheet)
             replacement = colours.disabledText;
             break;
         }
-        out += fixed.mid(done, match.capturedStart(2) - done);
+        out += fixed.mid(done, at - done);
         out += Css(replacement);
-        done = match.capturedEnd(2);
+        done = end + 1;
     }
     out += fixed.mid(done);
     return out;
