@@ -13,6 +13,11 @@
 
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
+
+#include "HeapCounter.h"
+
+#include <QApplication>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
@@ -51,6 +56,20 @@ void AskStyledQuestion(QWidget* parent, const std::wstring& text = kMessage, boo
                          {LumoMessageDialog::BtnCancel, QStringLiteral("取消")}})
         ->Show(text, LumoMessageDialog::Info,
                LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+}
+
+/// The same question through Open(), pumped until its answer arrives.
+void OpenStyledQuestion(QWidget* parent)
+{
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(parent);
+    bool answered = false;
+    dialog
+        ->SetButtonText({{LumoMessageDialog::BtnOk, QStringLiteral("确定")},
+                         {LumoMessageDialog::BtnCancel, QStringLiteral("取消")}})
+        ->Open(kMessage, LumoMessageDialog::Info,
+               LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel, nullptr,
+               [&answered](LumoMessageDialog::MessageDialogResult) { answered = true; });
+    PumpUntil([&answered] { return answered; }, "the answer of Open()");
 }
 
 void DropStyledDialogs()
@@ -114,6 +133,11 @@ void RegisterStyledQuestion()
                  [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
                  &DropStyledDialogs});
     }
+    // Open() until answered, beside Show(): one build, one first frame, one answer
+    // and one deletion per iteration in both.
+    AddCase({"styled-open/ours", [](Clock&) { OpenStyledQuestion(Host::Window()); },
+             [] { PaintProbe::Instance().EndModalAtFirstFrame(kLumoDialogClass); },
+             &DropStyledDialogs});
     // Only the newest instance is alive by design: weigh that one, under a parent
     // of its own whose deletion takes the dialog along.
     AddHeapCase({"styled/ours", [] {
@@ -236,7 +260,9 @@ struct FadingBulletins
     std::vector<QPointer<QPropertyAnimation>> animations;
     int frame = 0;
 
-    void Build(int count)
+    /// @p before fades with Qt's own opacity effect, as every fade did before the
+    /// bulletin kept its picture.
+    void Build(int count, bool before = false)
     {
         for (int i = 0; i < count; ++i) {
             ShowBulletin(kBulletinHour);
@@ -245,17 +271,58 @@ struct FadingBulletins
         AwaitWatchedFrame();
         for (const auto& bulletin : bulletins)
             bulletin->CloseLater(0);
+        Hold(before);
+    }
+
+    /// Bulletins of a board, stacked one below the other, fading together.
+    void BuildOnBoard(QWidget* host, int count)
+    {
+        vantorix::LumoBulletinBoard* board = vantorix::LumoBulletinBoard::For(host);
+        board->SetMaximumVisible(count);
+        for (int i = 0; i < count; ++i)
+            bulletins.emplace_back(board->Post(kMessage, LumoBulletin::Info, kBulletinHour));
+        // The older ones slide down as newer ones come; a frame is measured once all stand.
+        PumpUntil(
+            [this] {
+                return std::none_of(bulletins.begin(), bulletins.end(), [](const auto& b) {
+                    const auto* slide = b->template findChild<QPropertyAnimation*>();
+                    return slide && slide->state() == QAbstractAnimation::Running;
+                });
+            },
+            "the slides to end");
+        PaintProbe::Instance().Watch(bulletins.back());
+        bulletins.back()->update();
+        AwaitWatchedFrame();
+        board->DismissAll();
+        Hold(false);
+    }
+
+    void Hold(bool before)
+    {
         PumpUntil(
             [this] {
                 return qobject_cast<QGraphicsOpacityEffect*>(bulletins.back()->graphicsEffect());
             },
             "the fades to start");
         for (const auto& bulletin : bulletins) {
+            if (before) {
+                // Qt's effect in place of ours, driven the same way.
+                auto* plain = new QGraphicsOpacityEffect(bulletin);
+                auto* held = new QPropertyAnimation(plain, "opacity", plain);
+                held->setDuration(500);
+                held->setStartValue(1.0);
+                held->setEndValue(0.0);
+                held->start();
+                bulletin->setGraphicsEffect(plain);
+            }
             auto* animation = bulletin->graphicsEffect()->findChild<QPropertyAnimation*>();
             animation->pause();
             animation->setCurrentTime(250); // opacity 0.5
             animations.emplace_back(animation);
         }
+        // Two frames before any is measured: the first may land on a paint that was
+        // already pending, and the fades take their pictures in the one after it.
+        Frame();
         Frame();
     }
 
@@ -266,7 +333,9 @@ struct FadingBulletins
         const int time = 250 + (++frame & 1);
         for (const auto& animation : animations)
             animation->setCurrentTime(time);
-        PaintProbe::Instance().Watch(bulletins.back());
+        // The host, painted under the fading bulletins in every frame: a fade that
+        // keeps its picture does not paint the bulletin itself again.
+        PaintProbe::Instance().Watch(bulletins.back()->parentWidget());
         AwaitWatchedFrame();
     }
 
@@ -285,6 +354,19 @@ struct FadingBulletins
         animations.clear();
     }
 };
+
+/// A board's bulletins stand one below the other: this host is tall enough for 20.
+QWidget* BoardHost()
+{
+    static QPointer<QWidget> host;
+    if (!host) {
+        host = new QWidget;
+        host->resize(800, 1100);
+        ShowAndPaint(host);
+        host->activateWindow();
+    }
+    return host.data();
+}
 
 void RegisterBulletin()
 {
@@ -322,6 +404,87 @@ void RegisterBulletin()
     static FadingBulletins fading;
     AddCase({"fade/ours", [](Clock&) { fading.Frame(); }, [] { fading.Build(1); },
              [] { fading.Clear(); }});
+    static FadingBulletins fadingBefore;
+    AddCase({"fade/before", [](Clock&) { fadingBefore.Frame(); },
+             [] { fadingBefore.Build(1, true); }, [] { fadingBefore.Clear(); }});
+
+    // A board's bulletins fade side by side, not on top of each other: one frame of
+    // 20 should cost 20 of one. The host is tall enough to show all 20.
+    AddCleanup([] { delete BoardHost(); });
+    for (const int n : {1, 20}) {
+        static FadingBulletins board[2];
+        FadingBulletins& set = board[n == 1 ? 0 : 1];
+        AddCase({"board-fade-" + std::to_string(n) + "/ours", [&set](Clock&) { set.Frame(); },
+                 [&set, n] { set.BuildOnBoard(BoardHost(), n); }, [&set] { set.Clear(); }});
+    }
+
+    // One post of a key already on the board: updated in place.
+    AddCase(
+        {"board-update/ours",
+         [](Clock&) {
+             static int step = 0;
+             vantorix::LumoBulletinBoard::For(BoardHost())
+                 ->Post((++step & 1) ? kMessage : std::wstring(L"更新"), LumoBulletin::Info,
+                        kBulletinHour, QStringLiteral("same"));
+         },
+         [] {
+             vantorix::LumoBulletinBoard::For(BoardHost())
+                 ->Post(kMessage, LumoBulletin::Info, kBulletinHour, QStringLiteral("same"));
+             PumpOnce();
+         },
+         [] {
+             vantorix::LumoBulletinBoard::For(BoardHost())->DismissAll();
+             PumpUntil(
+                 [] { return vantorix::LumoBulletinBoard::For(BoardHost())->VisibleCount() == 0; },
+                 "the board to empty");
+         }});
+
+    // 1000 distinct posts on a board with the default caps: the heap they leave
+    // (bytes is the total, alive the posts).
+    AddHeapCase({"board-posts/ours", [] {
+                     QWidget host(Host::Window());
+                     host.resize(800, 600);
+                     host.show();
+                     HeapResult result;
+                     result.alive = 1000;
+                     {
+                         HeapWindow window;
+                         vantorix::LumoBulletinBoard* board
+                             = vantorix::LumoBulletinBoard::For(&host);
+                         for (int i = 0; i < 1000; ++i)
+                             board->Post(kMessage, LumoBulletin::Info, kBulletinHour,
+                                         QStringLiteral("post-%1").arg(i));
+                         PumpOnce();
+                         PumpOnce();
+                         result.bytes = double(window.Now().liveBytes);
+                         result.allocations = double(window.Now().liveBlocks);
+                     }
+                     return result;
+                 }});
+
+    // 10,000 updates of one key: the widgets they make (alive) and the heap they
+    // leave (bytes, total).
+    AddHeapCase({"board-updates/ours", [] {
+                     QWidget host(Host::Window());
+                     host.resize(800, 600);
+                     host.show();
+                     vantorix::LumoBulletinBoard* board = vantorix::LumoBulletinBoard::For(&host);
+                     board->Post(kMessage, LumoBulletin::Info, kBulletinHour, QStringLiteral("k"));
+                     PumpOnce();
+                     HeapResult result;
+                     const int widgetsBefore = QApplication::allWidgets().size();
+                     {
+                         HeapWindow window;
+                         for (int i = 0; i < 10000; ++i)
+                             board->Post((i & 1) ? kMessage : std::wstring(L"更新"),
+                                         LumoBulletin::Info, kBulletinHour, QStringLiteral("k"));
+                         PumpOnce();
+                         result.bytes = double(window.Now().liveBytes);
+                         result.allocations = double(window.Now().liveBlocks);
+                     }
+                     result.alive = QApplication::allWidgets().size() - widgetsBefore;
+                     return result;
+                 }});
 
     // The series keeps its bulletins between the runs of one size.
     static FadingBulletins series;

@@ -40,6 +40,8 @@ const Pair kPairs[] = {
      "QMessageBox::exec, settled", 2.0, 0},
     {"styled question, two sentences, settled", "styled-long-settled/ours",
      "styled-long-settled/qmessagebox-exec", "QMessageBox::exec, settled", 0.65, 0, 0.9},
+    {"styled question, Open() until answered", "styled-open/ours", "styled/ours", "Show()", 1.05,
+     0},
     {"hover repaint, styled dialog button", "hover/ours", "hover/before", "today (Qt's shadow)",
      0.3, 0},
     {"simple question, reused", "simple/ours", "simple/qmessagebox", "QMessageBox", 0.25, 0},
@@ -52,6 +54,10 @@ const Pair kPairs[] = {
     {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 0, 0},
     {"floor", kFloor, nullptr, "", 0, 0},
     {"fade frame (opacity 0.5)", "fade/ours", "frame/qlabel", "QLabel repaint", 0, 100},
+    {"fade frame (opacity 0.5)", "fade/ours", "fade/before", "today (Qt's opacity effect)", 0.35,
+     0},
+    {"board: 20 fading, one frame", "board-fade-20/ours", "board-fade-1/ours", "1 fading", 20.0, 0},
+    {"board: update of one key", "board-update/ours", nullptr, "", 0, 0},
     {"anchor-follow step", "follow/ours", "follow/bare", "anchor move alone", 0, 10},
 };
 
@@ -212,6 +218,10 @@ void PrintHeapTable(const std::map<std::string, HeapResult>& heap)
         {"notice (100 alive)", "notice/ours", "notice/before", "today (Qt's shadow)", 24576},
         {"balloon", "balloon/ours", "balloon/ktooltipwidget", "KToolTipWidget", 10240},
         {"balloon", "balloon/ours", "balloon/qtooltip", "QToolTip::showText", 10240},
+        {"board: 1000 distinct posts, total (alive = posts)", "board-posts/ours", nullptr, "-",
+         3.0 * 1024 * 1024},
+        {"board: 10,000 updates of one key, total (alive = widgets made)", "board-updates/ours",
+         nullptr, "-", 0},
         {"floor", kFloor, nullptr, "-", 0},
     };
     auto find = [&heap](const char* id) -> const HeapResult* {

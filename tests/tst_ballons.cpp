@@ -486,6 +486,16 @@ void BallonsTest::visibilityIsLeftToTheHost()
     const QPoint inside = late->geometry().center();
     QWidget* hit = m_root->childAt(inside);
     QVERIFY(hit == late || late->isAncestorOf(hit));
+
+    // Showing and hiding place nothing: a balloon the host moved stays where it was put.
+    late->move(5, 5);
+    late->hide();
+    late->show();
+    m_root->hide();
+    m_root->show();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(late->isVisible());
+    QCOMPARE(late->pos(), QPoint(5, 5));
 }
 
 void BallonsTest::placedAboveAnchor_data()
@@ -1004,21 +1014,26 @@ void BallonsTest::hostStyleSheetsDoNotReachTheBalloon_data()
 {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<bool>("applicationWide");
+    QTest::addColumn<bool>("afterShow");
     const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
     const QString big = QStringLiteral("*{font-size:20px}");
     const QString labels
         = QStringLiteral("QLabel{background:#333;color:#eee;border:3px solid #333;padding:6px}");
-    QTest::newRow("dark theme on the root") << dark << false;
-    QTest::newRow("dark theme application-wide") << dark << true;
-    QTest::newRow("large font on the root") << big << false;
-    QTest::newRow("large font application-wide") << big << true;
-    QTest::newRow("framed labels application-wide") << labels << true;
+    QTest::newRow("dark theme on the root") << dark << false << false;
+    QTest::newRow("dark theme application-wide") << dark << true << false;
+    QTest::newRow("dark theme on the root, set later") << dark << false << true;
+    QTest::newRow("dark theme application-wide, set later") << dark << true << true;
+    QTest::newRow("large font on the root") << big << false << false;
+    QTest::newRow("large font application-wide, set later") << big << true << true;
+    QTest::newRow("framed labels application-wide") << labels << true << false;
+    QTest::newRow("framed labels application-wide, set later") << labels << true << true;
 }
 
 void BallonsTest::hostStyleSheetsDoNotReachTheBalloon()
 {
     QFETCH(QString, sheet);
     QFETCH(bool, applicationWide);
+    QFETCH(bool, afterShow);
     auto* plain = new CustomBallon(m_anchor);
     plain->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"提示信息")->show();
     const QImage expected = plain->grab().toImage();
@@ -1029,26 +1044,38 @@ void BallonsTest::hostStyleSheetsDoNotReachTheBalloon()
     {
         ~SheetReset() { qApp->setStyleSheet(QString()); }
     } reset;
-    if (applicationWide)
-        qApp->setStyleSheet(sheet);
-    else
-        m_root->setStyleSheet(sheet);
+    const auto style = [&] {
+        if (applicationWide)
+            qApp->setStyleSheet(sheet);
+        else
+            m_root->setStyleSheet(sheet);
+    };
+    if (!afterShow)
+        style();
     auto* ballon = new CustomBallon(m_anchor);
     ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"提示信息")->show();
+    if (afterShow) {
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        style();
+    }
 
+    // No box behind icon or text: the bar looks as it does in an unstyled host.
+    const auto differing = [&] {
+        const QImage image = ballon->grab().toImage();
+        if (image.size() != expected.size())
+            return -1;
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) != expected.pixel(x, y);
+        return count;
+    };
+    QTRY_COMPARE(differing(), 0);
     QCOMPARE(ballon->geometry(), geometry);
     QCOMPARE(textLabel(ballon)->font().pixelSize(), 12);
     QCOMPARE(textLabel(ballon)->styleSheet(),
              QStringLiteral("QLabel{font-family:\"Microsoft YaHei\";font-size:12px;"
                             "color:rgba(255, 255, 255, 255);}"));
-    // No box behind icon or text: the bar looks as it does in an unstyled host.
-    const QImage image = ballon->grab().toImage();
-    QCOMPARE(image.size(), expected.size());
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            differing += image.pixel(x, y) != expected.pixel(x, y);
-    QCOMPARE(differing, 0);
 }
 
 void BallonsTest::survivesItsAnchor()

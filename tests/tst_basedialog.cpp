@@ -3,12 +3,16 @@
 #include <VantoRixElementUI/TitleBar.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -70,6 +74,11 @@ private slots:
     void eventFilterFiltersNothing();
     void deletedChildIsReported_data();
     void deletedChildIsReported();
+    void modalRunHasOnlyTheCloseBox_data();
+    void modalRunHasOnlyTheCloseBox();
+    void returnSaysYes_data();
+    void returnSaysYes();
+    void darkPaletteKeepsTextReadable();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -460,6 +469,147 @@ void BaseDialogTest::deletedChildIsReported()
     // Nothing was handed over.
     QCOMPARE(button.parentWidget(), nullptr);
     QCOMPARE(label.parentWidget(), nullptr);
+}
+
+void BaseDialogTest::modalRunHasOnlyTheCloseBox_data()
+{
+    QTest::addColumn<int>("modality");
+    QTest::addColumn<int>("chosenMin"); // -1: left to the dialog
+    QTest::addColumn<bool>("minShown");
+    QTest::addColumn<bool>("maxShown");
+    QTest::newRow("modeless: all three, as before") << int(Qt::NonModal) << -1 << true << true;
+    QTest::newRow("application-modal") << int(Qt::ApplicationModal) << -1 << false << false;
+    QTest::newRow("window-modal") << int(Qt::WindowModal) << -1 << false << false;
+    QTest::newRow("modal, the host shows minimise")
+        << int(Qt::ApplicationModal) << 1 << true << false;
+    QTest::newRow("modeless, the host hides minimise") << int(Qt::NonModal) << 0 << false << true;
+}
+
+// Minimising a modal dialog hides the window it blocks with it: the application
+// seems gone. A modal run offers only the close box unless the host chose.
+void BaseDialogTest::modalRunHasOnlyTheCloseBox()
+{
+    QFETCH(int, modality);
+    QFETCH(int, chosenMin);
+    QFETCH(bool, minShown);
+    QFETCH(bool, maxShown);
+    m_host->show();
+    BaseDialog dialog(m_host.get());
+    if (chosenMin >= 0)
+        dialog.SetMinBoxVisible(chosenMin == 1);
+    dialog.setWindowModality(Qt::WindowModality(modality));
+    auto* min = dialog.findChild<QToolButton*>(QStringLiteral("TitleBarMinBox"));
+    auto* max = dialog.findChild<QToolButton*>(QStringLiteral("TitleBarMaxBox"));
+    auto* close = dialog.findChild<QToolButton*>(QStringLiteral("TitleBarCloseBox"));
+    QVERIFY(min && max && close);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(min->isVisible(), minShown);
+    QCOMPARE(max->isVisible(), maxShown);
+    QVERIFY(close->isVisible());
+    // The same dialog shown modeless later offers what a modeless one does.
+    dialog.hide();
+    dialog.setWindowModality(Qt::NonModal);
+    dialog.show();
+    QCOMPARE(min->isVisible(), chosenMin < 0 ? true : chosenMin == 1);
+    QVERIFY(max->isVisible());
+}
+
+void BaseDialogTest::returnSaysYes_data()
+{
+    QTest::addColumn<QString>("hostDefault"); // the button the host made default, if any
+    QTest::addColumn<int>("expected");
+    QTest::newRow("the README's form: the last button") << QString() << int(QDialog::Accepted);
+    QTest::newRow("the host's own default stays")
+        << QStringLiteral("cancel") << int(QDialog::Rejected);
+}
+
+// The README's form: Return in its line edit must press 保存, not the 取消 that
+// comes first in the focus chain.
+void BaseDialogTest::returnSaysYes()
+{
+    QFETCH(QString, hostDefault);
+    QFETCH(int, expected);
+    m_host->show();
+    BaseDialog dialog(m_host.get());
+    auto* form = new QLineEdit;
+    dialog.SetCentralWidget(form);
+    dialog.AddBottomStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    auto* save = new QPushButton(QStringLiteral("保存"));
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(save, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.AddBottomButton(cancel);
+    dialog.AddBottomButton(save);
+    if (hostDefault == QLatin1String("cancel"))
+        cancel->setDefault(true);
+    ModalRun run([form](QDialog*) {
+        form->setFocus();
+        QTest::keyClick(form, Qt::Key_Return);
+    });
+    QCOMPARE(dialog.exec(), expected);
+    QVERIFY(run.acted());
+    QVERIFY(!run.timedOut());
+}
+
+// A dark host palette: the body and the bar stay light, so the text that takes its
+// colour from the palette (the title, a host's label) must stay dark.
+void BaseDialogTest::darkPaletteKeepsTextReadable()
+{
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    QPalette dark(QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+
+    BaseDialog dialog(m_host.get());
+    dialog.setWindowTitle(QStringLiteral("标题标题标题"));
+    auto* label = new QLabel(QStringLiteral("主机自己的文字"));
+    dialog.SetCentralWidget(label);
+    dialog.resize(300, 160);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* title = dialog.findChild<QLabel*>(QStringLiteral("TitleBarTitle"));
+    QVERIFY(title);
+    QImage image = dialog.grab().toImage();
+    // The darkest pixel of each text against its background: at least 4.5:1.
+    auto contrast = [&image](const QRect& area, const QColor& background) {
+        auto luminance = [](const QColor& c) {
+            auto channel = [](double v) {
+                v /= 255.0;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green())
+                   + 0.0722 * channel(c.blue());
+        };
+        double best = 1.0;
+        const double bg = luminance(background);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const double l = luminance(QColor(image.pixel(x, y)));
+                best = qMax(best, (qMax(l, bg) + 0.05) / (qMin(l, bg) + 0.05));
+            }
+        }
+        return best;
+    };
+    const QRect titleArea(title->mapTo(&dialog, QPoint()), title->size());
+    const QRect labelArea(label->mapTo(&dialog, QPoint()), label->size());
+    QVERIFY(image.rect().contains(titleArea) && image.rect().contains(labelArea));
+    const double onBar = contrast(titleArea, QColor(176, 178, 185));
+    const double onBody = contrast(labelArea, QColor(245, 245, 245));
+    QVERIFY2(onBar >= 4.5, qPrintable(QString::number(onBar)));
+    QVERIFY2(onBody >= 4.5, qPrintable(QString::number(onBody)));
+
+    // A live application style sheet change re-polishes everything: still readable.
+    const auto noSheet = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    qApp->setStyleSheet(QStringLiteral("QPushButton{padding:4px}"));
+    QTRY_COMPARE(label->palette().color(QPalette::WindowText),
+                 dialog.style()->standardPalette().color(QPalette::WindowText));
+    image = dialog.grab().toImage();
+    const double afterChange = contrast(labelArea, QColor(245, 245, 245));
+    QVERIFY2(afterChange >= 4.5, qPrintable(QString::number(afterChange)));
 }
 
 QTEST_MAIN(BaseDialogTest)

@@ -143,6 +143,8 @@ private slots:
 
     void builtTree();
     void panelIsPaintedWhiteWithRoundCorners();
+    void hostStyleSheetKeepsTextReadable_data();
+    void hostStyleSheetKeepsTextReadable();
     void placement_data();
     void placement();
     void onlyMessageAndProgressReplace();
@@ -164,6 +166,8 @@ private slots:
     void closeLaterCutsDelayShort_data();
     void closeLaterCutsDelayShort();
     void secondExitRestartsFade();
+    void fadeFrameMatchesQtsOpacityEffect_data();
+    void fadeFrameMatchesQtsOpacityEffect();
     void directCloseSkipsFade();
     void parentDestroyedWhileFading();
     void timersOfDeadBulletinsDoNothing();
@@ -267,7 +271,11 @@ void BulletinTest::builtTree()
     QVERIFY(parts.icon->hasScaledContents());
     QCOMPARE(parts.text->font().family(), QStringLiteral("Microsoft YaHei"));
     QCOMPARE(parts.text->font().pixelSize(), 12);
-    QCOMPARE(parts.text->styleSheet(), QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);}"));
+    // Both sheets make the labels transparent, so that a host's background rule
+    // cannot reach them (see hostStyleSheetKeepsTextReadable).
+    QCOMPARE(parts.text->styleSheet(),
+             QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;}"));
+    QCOMPARE(parts.icon->styleSheet(), QStringLiteral("QLabel{background:transparent;}"));
     QCOMPARE(parts.progress->minimumWidth(), 160);
     QCOMPARE(parts.progress->maximumWidth(), 160);
     QCOMPARE(parts.progress->minimumHeight(), 12);
@@ -308,6 +316,47 @@ void BulletinTest::panelIsPaintedWhiteWithRoundCorners()
     // The very corner lies outside the 5 px rounding: the black parent shows through.
     const QColor corner(shot.pixel(panel.topLeft()));
     QVERIFY2(corner.lightness() < 64, qPrintable(describe(corner)));
+}
+
+void BulletinTest::hostStyleSheetKeepsTextReadable_data()
+{
+    QTest::addColumn<bool>("applicationWide");
+    QTest::newRow("on the parent") << false;
+    QTest::newRow("application-wide") << true;
+}
+
+void BulletinTest::hostStyleSheetKeepsTextReadable()
+{
+    QFETCH(bool, applicationWide);
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    struct Restore
+    {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    if (applicationWide)
+        qApp->setStyleSheet(dark);
+    else
+        m_parent->setStyleSheet(dark);
+    LumoBulletin* bulletin = showOne(L"读得清楚 readable", LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const Parts parts = partsOf(bulletin);
+    QVERIFY(parts.icon && parts.text);
+    const QImage shot = bulletin->grab().toImage();
+    // Behind the text and the icon the white panel, and the text dark on it.
+    for (QLabel* label : {parts.icon, parts.text}) {
+        const QRect area = label->geometry();
+        const QColor behind(shot.pixel(area.topLeft() + QPoint(0, 0)));
+        QVERIFY2(behind.lightness() > 240, qPrintable(describe(behind)));
+    }
+    const QRect text = parts.text->geometry();
+    int darkest = 255;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            darkest = std::min(darkest, QColor(shot.pixel(x, y)).lightness());
+    QVERIFY2(darkest < 100, qPrintable(QString::number(darkest)));
+    // The panel's rounded corners still show the parent, not a styled square.
+    const QImage onParent = m_parent->grab(bulletin->geometry()).toImage();
+    QCOMPARE(QColor(onParent.pixel(4, onParent.height() / 2)), QColor(Qt::white));
 }
 
 void BulletinTest::placement_data()
@@ -772,6 +821,66 @@ void BulletinTest::secondExitRestartsFade()
 
     QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
     QCOMPARE(willClose.count(), 1);
+}
+
+void BulletinTest::fadeFrameMatchesQtsOpacityEffect_data()
+{
+    QTest::addColumn<int>("time");
+    QTest::addColumn<bool>("changeMessage");
+    QTest::newRow("opacity 0.9") << 50 << false;
+    QTest::newRow("opacity 0.5") << 250 << false;
+    QTest::newRow("opacity 0.1") << 450 << false;
+    QTest::newRow("message changed between frames") << 250 << true;
+}
+
+void BulletinTest::fadeFrameMatchesQtsOpacityEffect()
+{
+    QFETCH(int, time);
+    QFETCH(bool, changeMessage);
+    QPointer<LumoBulletin> bulletin = showOne(L"淡出 fade", LumoBulletin::Success);
+    QVERIFY(bulletin);
+    QPointer<QPropertyAnimation> animation;
+    FadeWatch watch(bulletin, [&](QGraphicsOpacityEffect*, QPropertyAnimation* running) {
+        animation = running;
+        if (running)
+            running->pause();
+    });
+    bulletin->CloseLater(0);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.fades, 1, kTimeout);
+    QVERIFY(animation);
+    QRect area = bulletin->geometry().adjusted(-8, -8, 8, 8);
+    // Two frames: the fade keeps the first one's picture for the second, unless
+    // the content changed in between.
+    animation->setCurrentTime(time - 1);
+    const QImage first = m_parent->grab(area).toImage();
+    if (changeMessage) {
+        bulletin->ConfigMessage(L"另一条消息 changed");
+        area = bulletin->geometry().adjusted(-8, -8, 8, 8);
+    }
+    animation->setCurrentTime(time);
+    const QImage ours = m_parent->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(first != ours);
+    const qreal level
+        = qobject_cast<QGraphicsOpacityEffect*>(bulletin->graphicsEffect())->opacity();
+
+    // Qt's own effect at the same opacity, in its place.
+    auto* plain = new QGraphicsOpacityEffect(bulletin);
+    plain->setOpacity(level);
+    bulletin->setGraphicsEffect(plain);
+    const QImage qts = m_parent->grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(ours.size(), qts.size());
+    int worst = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y);
+            const QRgb b = qts.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+    bulletin->close();
+    QTRY_VERIFY_WITH_TIMEOUT(bulletin.isNull(), kTimeout);
 }
 
 void BulletinTest::directCloseSkipsFade()

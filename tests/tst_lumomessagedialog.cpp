@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -177,6 +179,10 @@ private slots:
     void defaultParentRules_data();
     void defaultParentRules();
     void destroyedDuringItsRunReturnsNotSet();
+
+    void parentlessQuestionFitsThePointersScreen();
+    void hostStyleSheetsLeaveTheCardAlone_data();
+    void hostStyleSheetsLeaveTheCardAlone();
 
     void dragFollowsTheMouse_data();
     void dragFollowsTheMouse();
@@ -1055,6 +1061,101 @@ void LumoMessageDialogTest::destroyedDuringItsRunReturnsNotSet()
     QVERIFY(owner.isNull());
     QVERIFY(dialog.isNull());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// Qt shows a parentless question on the screen under the pointer; it must fit that
+// screen, here a small second one, with its buttons where the user sees them.
+void LumoMessageDialogTest::parentlessQuestionFitsThePointersScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        QSKIP("needs two screens (Qt 6 offscreen with tests/offscreen-two-screens.json)");
+    QScreen* small = screens.at(1);
+    QVERIFY(small->availableGeometry().height() < screens.at(0)->availableGeometry().height());
+    QCursor::setPos(small->geometry().center());
+    QTRY_COMPARE(QGuiApplication::screenAt(QCursor::pos()), small);
+
+    std::wstring text;
+    for (int i = 0; i < 30; ++i)
+        text += kParagraph;
+    LumoMessageDialog* dialog = Dlg::Get(nullptr);
+    QRect frame;
+    QRect okButton;
+    QScreen* shownOn = nullptr;
+    const auto result = runShow(dialog, text, Dlg::Info, Dlg::BtnOk, [&](LumoMessageDialog* d) {
+        shownOn = d->screen();
+        frame = d->frameGeometry();
+        QPushButton* ok = buttonOf(d, "ButtonOk");
+        okButton = QRect(ok->mapToGlobal(QPoint()), ok->size());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QCOMPARE(result, Dlg::ResultOk);
+    QCOMPARE(shownOn, small);
+    QVERIFY2(small->availableGeometry().contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(frame.x())
+                                                                        .arg(frame.y())
+                                                                        .arg(frame.width())
+                                                                        .arg(frame.height())));
+    QVERIFY(small->availableGeometry().contains(okButton));
+    dialog->deleteLater();
+    QCursor::setPos(screens.at(0)->geometry().center());
+}
+
+void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone_data()
+{
+    QTest::addColumn<bool>("application");
+    QTest::addColumn<bool>("whileShown");
+    QTest::addColumn<QString>("sheet");
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    const QString big = QStringLiteral("QLabel{font-size:28px} QPushButton{font-size:30px;"
+                                       "padding:10px 24px;min-height:44px}");
+    QTest::newRow("dark parent") << false << false << dark;
+    QTest::newRow("dark application") << true << false << dark;
+    QTest::newRow("large fonts on the parent")
+        << false << false << QStringLiteral("*{font-size:20px}");
+    QTest::newRow("large fonts and paddings, application") << true << false << big;
+    QTest::newRow("large fonts and paddings, set while shown") << true << true << big;
+}
+
+// A host that styles itself: the card, its message and its buttons look exactly
+// as they do in a host without style sheets.
+void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone()
+{
+    QFETCH(bool, application);
+    QFETCH(bool, whileShown);
+    QFETCH(QString, sheet);
+    const auto cardLook = [this](const std::function<void()>& atFrame) {
+        QImage look;
+        QRect geometry;
+        LumoMessageDialog* dialog = Dlg::Get(m_host);
+        runShow(dialog, kTwoLines, Dlg::Warning, Dlg::BtnOk | Dlg::BtnCancel,
+                [&](LumoMessageDialog* d) {
+                    if (atFrame) {
+                        atFrame();
+                        QCoreApplication::processEvents();
+                    }
+                    look = cardOf(d)->grab().toImage();
+                    geometry = d->geometry();
+                    pressEscape(d);
+                });
+        dialog->deleteLater();
+        return std::make_pair(look, geometry.size());
+    };
+    const auto plain = cardLook({});
+    const auto apply = [&] {
+        if (application)
+            qApp->setStyleSheet(sheet);
+        else
+            m_host->setStyleSheet(sheet);
+    };
+    if (!whileShown)
+        apply();
+    const auto styled
+        = cardLook(whileShown ? std::function<void()>(apply) : std::function<void()>());
+    qApp->setStyleSheet(QString());
+    QVERIFY(!plain.first.isNull());
+    QCOMPARE(styled.second, plain.second);
+    QCOMPARE(styled.first, plain.first);
 }
 
 void LumoMessageDialogTest::dragFollowsTheMouse_data()

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -153,6 +154,8 @@ private slots:
     void deletedLabelIsReported();
     void deletedOkButtonThroughShow();
     void scrollableMessageLooksTheSameWhenItFits();
+    void messageWiderThanTheScreenWraps();
+    void liveStyleSheetChangeRefits();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -792,6 +795,96 @@ void MessageDialogTest::deletedOkButtonThroughShow()
     expectOnlyRecord(*m_spy, QStringLiteral("this->m_mpButtons[MessageDialogButton::BtnOk]为空"),
                      QStringLiteral("vantorix::MessageDialog::SetButtons"),
                      QStringLiteral("Dialogs/MessageDialog.cpp"));
+}
+
+// 80 long lines: wider and taller than the screen. They wrap in a left-aligned
+// column that scrolls up and down only, as the styled question's do; the next short
+// question looks as a fresh dialog's does.
+void MessageDialogTest::messageWiderThanTheScreenWraps()
+{
+    const QString line = QStringLiteral("这是一条很长的消息，").repeated(20);
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines << QString::number(i) + line.left(40 + (i * 37) % 160);
+    const QString text = lines.join(QLatin1Char('\n'));
+    bool checked = false;
+    ModalRun run([&](QDialog* d) {
+        const auto finish = qScopeGuard([d] { d->reject(); });
+        const QSize screen = d->screen()->availableGeometry().size();
+        QVERIFY(d->width() <= screen.width() && d->height() <= screen.height());
+        auto* area = d->findChild<QScrollArea*>();
+        QVERIFY(area);
+        auto* label = qobject_cast<QLabel*>(area->widget());
+        QVERIFY(label);
+        QVERIFY(label->wordWrap());
+        QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(label->width() <= area->viewport()->width());
+        QVERIFY(d->rect().contains(QRect(okButton(d)->mapTo(d, QPoint()), okButton(d)->size())));
+        checked = true;
+    });
+    MessageDialog::Show(m_host.get(), QString(), text, 17);
+    QVERIFY(checked);
+
+    const QString shortText = QStringLiteral("确定要删除这个文件吗？");
+    QImage after, fresh;
+    ModalRun again([&](QDialog* d) {
+        after = d->grab().toImage();
+        d->reject();
+    });
+    MessageDialog::Show(m_host.get(), QString(), shortText, 17);
+    QVERIFY(again.acted());
+    QLabel* label = qobject_cast<QLabel*>(again.dialog()->findChild<QScrollArea*>()->widget());
+    QVERIFY(!label->wordWrap());
+    QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignCenter));
+    auto other = std::make_unique<QWidget>();
+    ModalRun first([&](QDialog* d) {
+        fresh = d->grab().toImage();
+        d->reject();
+    });
+    MessageDialog::Show(other.get(), QString(), shortText, 17);
+    QVERIFY(first.acted());
+    QCOMPARE(after.size(), fresh.size());
+    QVERIFY(after == fresh);
+}
+
+// A host's application style sheet with larger fonts arrives while the question
+// shows: the dialog fits its message again, and the title keeps the bar's font.
+void MessageDialogTest::liveStyleSheetChangeRefits()
+{
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // A question that once scrolled leaves its label in a scroll area.
+    {
+        ModalRun tall([](QDialog* d) { d->reject(); });
+        MessageDialog::Show(m_host.get(), QString(), QStringLiteral("行\n").repeated(2000), 17);
+        QVERIFY(tall.acted());
+    }
+    const QString text = QStringLiteral("文件已保存，是否打开所在的文件夹？");
+    bool checked = false;
+    ModalRun run([&](QDialog* d) {
+        const auto finish = qScopeGuard([d] { d->reject(); });
+        auto* area = d->findChild<QScrollArea*>();
+        QVERIFY(area);
+        auto* label = qobject_cast<QLabel*>(area->widget());
+        const int before = label->sizeHint().width();
+        qApp->setStyleSheet(QStringLiteral("QLabel{font-size:28px} QPushButton{font-size:30px;"
+                                           "padding:10px 24px;min-height:44px}"));
+        QTRY_VERIFY(label->sizeHint().width() > before);
+        // The whole message in view, without a scroll bar, the buttons inside.
+        QTRY_VERIFY(area->viewport()->width() >= label->sizeHint().width());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(d->rect().contains(QRect(okButton(d)->mapTo(d, QPoint()), okButton(d)->size())));
+        auto* title = d->findChild<QLabel*>(QStringLiteral("TitleBarTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->fontInfo().pixelSize(), 12);
+        QVERIFY(title->sizeHint().height() <= title->height());
+        checked = true;
+    });
+    MessageDialog::Show(m_host.get(), QStringLiteral("提示"), text, 17);
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(MessageDialogTest)

@@ -6,6 +6,7 @@
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -103,6 +104,7 @@ private slots:
     void otherParentDuringShowKeepsTheRunningOne();
     void twoQuestionsAtOnce();
     void hiddenWithoutAnswer();
+    void offTheGuiThread();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -412,6 +414,25 @@ void MessageDialogOpenTest::hiddenWithoutAnswer()
     QCOMPARE(next.last, MessageDialog::ResultOk);
     QVERIFY(drainPosted());
     QCOMPARE(got.calls, 1);
+}
+
+// From a worker thread: reported, nothing made, and done never called (it would run
+// on the wrong thread).
+void MessageDialogOpenTest::offTheGuiThread()
+{
+    Answers got;
+    QWidget* host = m_host.get();
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        MessageDialog::Open(host, QString(), QStringLiteral("q"), 17, nullptr, got.done());
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    expectOnlyRecord(*m_spy, QStringLiteral("QThread::currentThread()不是GUI线程"),
+                     QStringLiteral("vantorix::MessageDialog::Open"),
+                     QStringLiteral("Dialogs/MessageDialog.cpp"));
+    QVERIFY(drainPosted());
+    QCOMPARE(got.calls, 0);
+    QVERIFY(m_host->findChildren<MessageDialog*>().isEmpty());
 }
 
 QTEST_MAIN(MessageDialogOpenTest)

@@ -87,7 +87,7 @@ void typeInto(QDialog* dialog, const QStringList& keys, Seen* seen)
 ModalRun::Action look(const QStringList& keys, Seen* seen)
 {
     return [keys, seen](QDialog* d) {
-        seen->exposed = QTest::qWaitForWindowExposed(d, 5000);
+        seen->exposed = QTest::qWaitForWindowExposed(d, 10000);
         seen->surface = surfaceOf(d) != nullptr;
         seen->size = d->size();
         seen->windowSize = d->windowHandle() ? d->windowHandle()->size() : QSize();
@@ -199,7 +199,8 @@ void WaylandTest::questionsAnswerTheKeyboard()
     QFETCH(int, result);
 
     Seen seen;
-    ModalRun run(look(keys, &seen));
+    // The fallback waits longer than the action's wait for the compositor's first frame.
+    ModalRun run(look(keys, &seen), nullptr, 20000);
     int answer = -1;
     if (styled) {
         LumoMessageDialog* dialog = LumoMessageDialog::Get(m_host.get());

@@ -2,6 +2,7 @@
 
 #include "BallonPanel.h"
 #include "BaseDialogPanel.h"
+#include "BulletinBoardPanel.h"
 #include "BulletinPanel.h"
 #include "DebugRecordPanel.h"
 #include "FontSubstitution.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
     AddTab(new MessageDialogPanel(m_pResults), QStringLiteral("MessageDialog"));
     AddTab(new LumoMessageDialogPanel(m_pResults), QStringLiteral("LumoMessageDialog"));
     AddTab(new BulletinPanel(m_pResults), QStringLiteral("LumoBulletin"));
+    AddTab(new BulletinBoardPanel(m_pResults), QStringLiteral("LumoBulletinBoard"));
     // Balloons are placed in the window's coordinates and follow only their
     // anchor's own moves, so their panel must not scroll under them.
     AddTab(new BallonPanel(m_pResults), QStringLiteral("CustomBallon"), false);

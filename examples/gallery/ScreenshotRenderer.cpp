@@ -7,18 +7,21 @@
 
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #include <VantoRixInfo/Preferences.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -121,6 +124,7 @@ bool ScreenshotRenderer::Run()
     RenderMessageDialogs();
     RenderLumoMessageDialogs();
     RenderBulletins();
+    RenderBulletinBoard();
     RenderBallons();
     RenderPreferences();
     RenderImages();
@@ -406,6 +410,44 @@ void ScreenshotRenderer::RenderBulletins()
         Save(shot.file, host->grab(Around(bulletin->geometry(), 16, host->rect())).toImage());
         bulletin->close();
     }
+    Settle();
+}
+
+void ScreenshotRenderer::RenderBulletinBoard()
+{
+    using vantorix::LumoBulletin;
+    using vantorix::LumoBulletinBoard;
+    std::unique_ptr<QWidget> host(MakeHostWindow(QSize(520, 230)));
+    host->show();
+    LumoBulletinBoard* board = LumoBulletinBoard::For(host.get());
+    if (!board) {
+        Fail(QStringLiteral("bulletinboard.png: no board"));
+        return;
+    }
+    // Long enough not to start fading while the picture is taken; the middle one
+    // posted twice under one key, so it shows its second text.
+    board->Post(L"已复制到剪贴板", LumoBulletin::Info, 60000, QStringLiteral("copy"));
+    board->Post(L"正在上传", LumoBulletin::Waiting, 60000, QStringLiteral("upload"));
+    board->Post(L"上传完成", LumoBulletin::Success, 60000, QStringLiteral("upload"));
+    LumoBulletin* deleted = board->Post(L"已删除 3 个文件", LumoBulletin::Warning, 60000);
+    deleted->ConfigAction(QStringLiteral("撤销"))->ConfigCloseButton(true);
+    // The older ones slide down as newer ones come: the picture waits until all stand.
+    const auto sliding = [&host] {
+        for (LumoBulletin* bulletin : host->findChildren<LumoBulletin*>()) {
+            const auto* slide = bulletin->findChild<QPropertyAnimation*>();
+            if (slide && slide->state() == QAbstractAnimation::Running)
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer bound;
+    bound.start();
+    while (sliding() && bound.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle();
+    Save(QStringLiteral("bulletinboard.png"), host->grab().toImage());
+    board->DismissAll();
+    host.reset();
     Settle();
 }
 

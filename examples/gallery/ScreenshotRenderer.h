@@ -37,6 +37,7 @@ private:
     void RenderMessageDialogs();
     void RenderLumoMessageDialogs();
     void RenderBulletins();
+    void RenderBulletinBoard();
     void RenderBallons();
     /// The styled dialog in English, and it and a bulletin following a dark palette.
     void RenderPreferences();

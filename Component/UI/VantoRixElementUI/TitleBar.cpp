@@ -43,6 +43,9 @@ TitleBar::TitleBar(QWidget* parent)
     d->m_pLblTitle = new QLabel(this);
     d->m_pLblTitle->setObjectName(QStringLiteral("TitleBarTitle"));
     detail::ApplyTextFont(*d->m_pLblTitle);
+    // Its own sheet outranks a host's rules: a larger host font would be cut off by
+    // the bar's fixed height.
+    d->m_pLblTitle->setStyleSheet(QStringLiteral("QLabel{" VANTORIX_FONT_CSS "}"));
     d->m_pLblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A window title is plain text wherever the window system shows it; as rich text
     // a title could make the label read files.

@@ -10,6 +10,7 @@
 #include <VantoRixElementUI/WidgetLook_p.h>
 #include <VantoRixElementUI/WidgetUtils.h>
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
@@ -18,9 +19,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QUuid>
 #include <QVariant>
 
+#include <utility>
 #include <vector>
 
 namespace vantorix {
@@ -34,7 +37,7 @@ namespace {
 const char* const kShieldStyleSheet
     = "QLabel{background:transparent;border:none;padding:0px;margin:0px;}";
 
-QEvent::Type PlacementEvent()
+QEvent::Type DeferredEvent()
 {
     static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
     return type;
@@ -58,10 +61,13 @@ public:
     void StartFollowing();
     void WatchChain();
     void RequestPlacement();
-    void Place();
+    void RequestVisibilityCheck();
+    void Place(bool move);
     bool AnchorInView() const;
     void ShowOrHideWithAnchor();
     void ReloadIconForRatio();
+    void ShieldFromHostSheets();
+    void Post();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -78,7 +84,11 @@ public:
     QString m_strIconPath;
     qreal m_iconRatio = 1.0;
     bool m_bChainStale = false;
-    bool m_bPlacementPosted = false;
+    bool m_bPosted = false;
+    bool m_bPlacementDue = false;
+    bool m_bVisibilityDue = false;
+    bool m_bShieldDue = false;
+    bool m_bShielded = false;
     bool m_bLastInView = true;
     // Set while the balloon is hidden because its anchor cannot be seen; only such a
     // balloon is shown again by the library.
@@ -89,6 +99,7 @@ public:
 void CustomBallonPrivate::StartFollowing()
 {
     q->installEventFilter(this);
+    ShieldFromHostSheets();
     if (!m_pAnchorWidget || !m_pRootWidget)
         return;
     WatchChain();
@@ -110,17 +121,46 @@ void CustomBallonPrivate::WatchChain()
     }
 }
 
-void CustomBallonPrivate::RequestPlacement()
+void CustomBallonPrivate::Post()
 {
     // Many ancestors move in one layout pass; one placement per turn of the event loop
     // is enough, and it runs before the window's repaint, which Qt posts at low priority.
-    if (m_bPlacementPosted)
+    if (m_bPosted)
         return;
-    m_bPlacementPosted = true;
-    QCoreApplication::postEvent(this, new QEvent(PlacementEvent()));
+    m_bPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(DeferredEvent()));
 }
 
-void CustomBallonPrivate::Place()
+void CustomBallonPrivate::RequestPlacement()
+{
+    m_bPlacementDue = true;
+    Post();
+}
+
+void CustomBallonPrivate::RequestVisibilityCheck()
+{
+    m_bVisibilityDue = true;
+    Post();
+}
+
+void CustomBallonPrivate::ShieldFromHostSheets()
+{
+    // Only a host that styles with sheets pays for the shield: a sheet of the
+    // application or of an ancestor gives the balloon's parent the style-sheet style.
+    if (m_bShielded)
+        return;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    const QWidget* parent = q->parentWidget();
+    if ((app && !app->styleSheet().isEmpty())
+        || (parent && parent->style()->inherits("QStyleSheetStyle"))) {
+        m_bShielded = true;
+        q->setStyleSheet(QLatin1String(kShieldStyleSheet));
+    }
+}
+
+// With @p move false only whether the balloon is shown is decided: showing and hiding
+// do not move a balloon (a widget shown after being hidden sends its pending Move).
+void CustomBallonPrivate::Place(bool move)
 {
     // Without its anchor or root the balloon stays where and as it is.
     if (!m_pAnchorWidget || !m_pRootWidget) {
@@ -133,7 +173,8 @@ void CustomBallonPrivate::Place()
     }
     if (m_bChainStale)
         WatchChain();
-    q->AdjustPosition();
+    if (move)
+        q->AdjustPosition();
     ShowOrHideWithAnchor();
 }
 
@@ -175,6 +216,7 @@ void CustomBallonPrivate::ShowOrHideWithAnchor()
         m_bHiddenWithAnchor = true;
     } else if (m_bLastInView && m_bHiddenWithAnchor) {
         m_bHiddenWithAnchor = false;
+        q->AdjustPosition();
         m_bChangingVisibility = true;
         q->show();
         m_bChangingVisibility = false;
@@ -204,9 +246,13 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
 #endif
         ) {
             ReloadIconForRatio();
+        } else if (type == QEvent::StyleChange && !m_bShielded) {
+            // Not inside the host's style propagation: the next turn, before the repaint.
+            m_bShieldDue = true;
+            Post();
         } else if (!m_bChangingVisibility && type == QEvent::Show) {
             // Shown by the host while the anchor is away: it waits for the anchor.
-            RequestPlacement();
+            RequestVisibilityCheck();
         } else if (!m_bChangingVisibility && type == QEvent::Hide && q->isHidden()) {
             // Hidden by the host: not the library's to show again.
             m_bHiddenWithAnchor = false;
@@ -220,7 +266,7 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         // whether the anchor can still be seen may have changed.
         if (watched == m_pAnchorWidget.data()) {
             if (m_pRootWidget && m_pRootWidget->isVisible() && AnchorInView() != m_bLastInView)
-                RequestPlacement();
+                RequestVisibilityCheck();
         } else {
             RequestPlacement();
         }
@@ -231,7 +277,7 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        RequestPlacement();
+        RequestVisibilityCheck();
         break;
     default:
         break;
@@ -241,9 +287,13 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
 
 bool CustomBallonPrivate::event(QEvent* event)
 {
-    if (event->type() == PlacementEvent()) {
-        m_bPlacementPosted = false;
-        Place();
+    if (event->type() == DeferredEvent()) {
+        m_bPosted = false;
+        if (std::exchange(m_bShieldDue, false))
+            ShieldFromHostSheets();
+        const bool move = std::exchange(m_bPlacementDue, false);
+        if (std::exchange(m_bVisibilityDue, false) || move)
+            Place(move);
         return true;
     }
     return QObject::event(event);
@@ -388,8 +438,6 @@ void CustomBallon::Init()
         d->m_pRootWidget->installEventFilter(this);
 
     detail::MarkIgnoredByRecorder(*this);
-
-    setStyleSheet(QLatin1String(kShieldStyleSheet));
 
     QHBoxLayout* pLayout = new QHBoxLayout();
     VANTORIX_DEBUG_CHECK(pLayout, L"pLayout为空", return );

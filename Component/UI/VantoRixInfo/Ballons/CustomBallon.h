@@ -35,7 +35,8 @@ class CustomBallonPrivate;
  *
  * Without a root the balloon is a tool-tip window that never takes the keyboard
  * focus nor becomes the active window, and that window managers do not frame.
- * The host's style sheets do not reach its labels.
+ * The host's style sheets do not reach its labels, and the icon is loaded again for
+ * the pixel ratio of the screen its window moves to.
  *
  * Every balloon carries a unique key (a new UUID in braces, lower-case) and is found
  * under it with Get() from construction until it is destroyed, whichever way that

@@ -162,7 +162,7 @@ void DropFadePicture(QWidget& bulletin)
         fade->DropPicture();
 }
 
-const char kTextStyleSheet[] = "QLabel{color:rgba(40, 40, 51, 255);}";
+const char kTextStyleSheet[] = "QLabel{color:rgba(40, 40, 51, 255);background:transparent;}";
 const char kActionStyleSheet[]
     = "QPushButton{border:none;background:transparent;color:rgba(82,145,221,255);" VANTORIX_FONT_CSS
       "padding:0px 2px;}QPushButton:hover{color:rgba(45,175,205,255);}";
@@ -249,11 +249,14 @@ void LumoBulletin::Init()
     VANTORIX_DEBUG_CHECK(d->m_pLblIcon, L"this->m_pLblIcon为空", return );
     d->m_pLblIcon->setFixedSize(16, 16);
     d->m_pLblIcon->setScaledContents(true);
+    d->m_pLblIcon->setStyleSheet(QStringLiteral("QLabel{background:transparent;}"));
 
     d->m_pLblText = new QLabel(this);
     VANTORIX_DEBUG_CHECK(d->m_pLblText, L"this->m_pLblText为空", return );
     d->m_font = detail::TextFont(d->m_pLblText->font());
     d->m_pLblText->setFont(d->m_font);
+    // Transparent: a host's "QWidget{background:...}" reaches the labels too, and would
+    // put a dark box behind dark text. Its own sheet beats any host rule.
     d->m_pLblText->setStyleSheet(detail::Themed(kTextStyleSheet));
     d->m_pLblText->setMaximumWidth(kMaxMessageWidth);
 

@@ -6,15 +6,55 @@
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 namespace vantorix {
+
+namespace {
+
+/// Gives the text colour of @p light to every widget under @p parent that draws on
+/// the dialog's fixed light body: Qt passes no palette on below a widget with a
+/// style sheet, so a dark host palette would leave them light on light. A widget
+/// whose palette or style sheet the host set, or that fills its own background, is
+/// left alone with all that lies inside it.
+void KeepBodyTextDark(QWidget& parent, const QPalette& light)
+{
+    for (QObject* child : parent.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || widget->autoFillBackground()
+            || !widget->styleSheet().isEmpty())
+            continue;
+        QPalette palette = widget->palette();
+        bool changed = false;
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            if (palette.isBrushSet(group, QPalette::WindowText))
+                continue;
+            palette.setColor(group, QPalette::WindowText, light.color(group, QPalette::WindowText));
+            changed = true;
+        }
+        if (changed)
+            widget->setPalette(palette);
+        KeepBodyTextDark(*widget, light);
+    }
+}
+
+} // namespace
 
 class BaseDialogPrivate
 {
 public:
+    // Whether the host chose the boxes' visibility itself; otherwise a modal run
+    // goes without minimise and maximise.
+    bool m_bMinBoxChosen = false;
+    bool m_bMaxBoxChosen = false;
+    bool m_bBodyTextQueued = false;
+
     // Guarded: a host may delete any child of the frame; the checks then report it.
     QPointer<TitleBar> m_pTitleBar;
     QPointer<QHBoxLayout> m_pHCentralLayout;
@@ -51,6 +91,19 @@ void BaseDialog::Init()
     titlePalette.setBrush(QPalette::All, QPalette::Window, QBrush(QColor(176, 178, 185, 255)));
     d->m_pTitleBar->setAutoFillBackground(true);
     d->m_pTitleBar->setPalette(titlePalette);
+    // The bar's grey does not follow the host's palette, so neither may its title: a
+    // dark palette's light text reads at under 2:1 on it. It takes the style's own
+    // light palette, the colour it has under a light host palette anyway. Below a
+    // widget with a style sheet Qt passes no palette on, so the label gets its own.
+    if (auto* title = d->m_pTitleBar->findChild<QLabel*>(QStringLiteral("TitleBarTitle"))) {
+        QPalette titleText = title->palette();
+        const QPalette light = style()->standardPalette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            titleText.setColor(group, QPalette::WindowText,
+                               light.color(group, QPalette::WindowText));
+        title->setPalette(titleText);
+    }
 
     // The two rows are created loose and handed to the main layout below, which
     // then owns them.
@@ -138,6 +191,7 @@ void BaseDialog::SetMinBoxVisible(bool visible)
 {
     VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(d->m_pTitleBar, L"this->m_pTitleBar为空", return );
+    d->m_bMinBoxChosen = true;
     d->m_pTitleBar->SetMinBoxVisible(visible);
 }
 
@@ -145,6 +199,7 @@ void BaseDialog::SetMaxBoxVisible(bool visible)
 {
     VANTORIX_GUI_THREAD_CHECK(return );
     VANTORIX_DEBUG_CHECK(d->m_pTitleBar, L"this->m_pTitleBar为空", return );
+    d->m_bMaxBoxChosen = true;
     d->m_pTitleBar->SetMaxBoxVisible(visible);
 }
 
@@ -160,6 +215,55 @@ bool BaseDialog::eventFilter(QObject* watched, QEvent* event)
     Q_UNUSED(watched);
     Q_UNUSED(event);
     return false;
+}
+
+void BaseDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Minimising a modal dialog hides it and, with it, the window it blocks: the
+    // application seems gone. Unless the host chose otherwise, a modal run has
+    // only the close box; a modeless one has all three, as before.
+    const bool modal = windowModality() != Qt::NonModal;
+    if (d->m_pTitleBar && !d->m_bMinBoxChosen)
+        d->m_pTitleBar->SetMinBoxVisible(!modal);
+    if (d->m_pTitleBar && !d->m_bMaxBoxChosen)
+        d->m_pTitleBar->SetMaxBoxVisible(!modal);
+    KeepBodyTextDark(*this, style()->standardPalette());
+    // Return presses the default button. Without one QDialog would make the first
+    // button of the focus chain the default, here the left one of the bottom row,
+    // usually 取消; the library's rows end with the button that says yes.
+    if (!d->m_pHBottomButtonsLayout)
+        return;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault())
+            return;
+    }
+    for (int i = d->m_pHBottomButtonsLayout->count() - 1; i >= 0; --i) {
+        auto* button = qobject_cast<QPushButton*>(d->m_pHBottomButtonsLayout->itemAt(i)->widget());
+        if (button && !button->isHidden() && button->isEnabled()
+            && button->focusPolicy() != Qt::NoFocus) {
+            button->setDefault(true);
+            return;
+        }
+    }
+}
+
+void BaseDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A live style sheet change re-polishes every child and gives each back the
+    // palette it had before its first polish; once the last of them is through, the
+    // body's text is made dark again.
+    if (event->type() != QEvent::StyleChange || !isVisible() || d->m_bBodyTextQueued)
+        return;
+    d->m_bBodyTextQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            d->m_bBodyTextQueued = false;
+            KeepBodyTextDark(*this, style()->standardPalette());
+        },
+        Qt::QueuedConnection);
 }
 
 void BaseDialog::paintEvent(QPaintEvent* event)

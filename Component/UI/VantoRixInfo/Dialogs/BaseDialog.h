@@ -7,12 +7,14 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QMargins;
 class QPushButton;
 
 namespace vantorix {
 
 class BaseDialogPrivate;
+class TitleBar;
 
 /// Frameless dialog shell: a title bar on top, a central area for one widget and a
 /// row of bottom buttons, filled by the host or by a subclass.
@@ -54,6 +56,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// Paints nothing itself; the look comes from the style sheet and the children.
     void paintEvent(QPaintEvent* event) override;
+    /// A modal run hides the minimise and maximise boxes unless the host set their
+    /// visibility; without a default button the last button of the bottom row
+    /// becomes the default, so Return says yes. Subclasses that override it call
+    /// this version.
+    void showEvent(QShowEvent* event) override;
+    /// Keeps the body's text readable after a live style sheet change.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Init();

@@ -44,6 +44,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
+#include <QWindow>
 #include <QtGlobal>
 #include <QtMath>
 
@@ -83,8 +84,21 @@ QColor CardShadowColour()
     return shadowColor;
 }
 
+// A host's style sheet on an ancestor or the application reaches every widget of
+// the card. Rules on the card outrank those (a closer sheet wins whatever the
+// selectors), so they pin what the card's own texts leave open: no background
+// behind the texts, the 12 px font, no vertical padding in the 24 px buttons.
+const char kCardStyleSheet[]
+    = "#LumoDialogMainWidget{background:transparent;}"
+      "#LumoDialogMainWidget QLabel{background:transparent;border:none;padding:0px;margin:0px;"
+      "" VANTORIX_FONT_CSS "}"
+      "#LumoDialogMainWidget QPushButton{padding-top:0px;padding-bottom:0px;margin:0px;}"
+      "#LumoDialogMainWidget QScrollArea,#LumoDialogMainWidget #qt_scrollarea_viewport"
+      "{background:transparent;border:none;}";
+
 using Dlg = LumoMessageDialog;
 
+constexpr int kButtonHeight = 24;
 // The context of this dialog's captions in the catalogues.
 constexpr char kTrContext[] = "vantorix::LumoMessageDialog";
 
@@ -167,6 +181,32 @@ bool IsSingleButton(int buttons)
     return SpecOfFlag(buttons) != nullptr;
 }
 
+// A parentless dialog shows on the screen under the pointer (QDialog centres it
+// there), so it is sized for that screen, not for the one it was made on. A
+// dialog the host placed itself stays where it is.
+void MoveToPointerScreen(QWidget& dialog)
+{
+    if (dialog.parentWidget() || dialog.testAttribute(Qt::WA_Moved))
+        return;
+    QScreen* target = QGuiApplication::screenAt(QCursor::pos());
+    if (!target || target == dialog.screen())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    dialog.setScreen(target);
+#else
+    if (QWindow* handle = dialog.windowHandle()) {
+        handle->setScreen(target);
+    } else {
+        // Without a window yet, Qt 5 takes a widget's screen from where it lies.
+        QRect frame = dialog.geometry();
+        frame.moveCenter(target->availableGeometry().center());
+        dialog.setGeometry(frame);
+        // Still centred by QDialog when it shows, at the size it has then.
+        dialog.setAttribute(Qt::WA_Moved, false);
+    }
+#endif
+}
+
 const ButtonSpec* SpecOfResult(int result)
 {
     for (const ButtonSpec& spec : kButtons) {
@@ -186,9 +226,11 @@ const QLatin1String kDetailsTextName("LumoDialogDetailsText");
 const char kDontAskAgainGroup[] = "VantoRixInfo/DontAskAgain";
 constexpr int kDetailsMaxHeight = 200;
 
-const char kCheckBoxStyleSheet[] = "QCheckBox{color:rgba(40,40,51,255);" VANTORIX_FONT_CSS "}";
+const char kCheckBoxStyleSheet[]
+    = "QCheckBox{color:rgba(40,40,51,255);background:transparent;" VANTORIX_FONT_CSS "}";
 const char kToggleStyleSheet[]
-    = "QToolButton{color:rgba(82,145,221,255);" VANTORIX_FONT_CSS "border:none;padding:0px;}"
+    = "QToolButton{color:rgba(82,145,221,255);background:transparent;" VANTORIX_FONT_CSS
+      "border:none;padding:0px;}"
       "QToolButton:hover{color:rgba(45,175,205,255);}";
 const char kDetailsStyleSheet[]
     = "QPlainTextEdit{color:rgba(40,40,51,255);background-color:rgba(255,255,255,255);"
@@ -474,6 +516,7 @@ void LumoMessageDialog::Init()
                          QBrush(detail::Themed(QColor(Qt::white)), Qt::SolidPattern));
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
+    pMainWidget->setStyleSheet(QLatin1String(kCardStyleSheet));
 
     QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
@@ -530,7 +573,9 @@ void LumoMessageDialog::Init()
         auto* button = new QPushButton(detail::Tr(kTrContext, entry.text));
         VANTORIX_DEBUG_CHECK(button, entry.notBuiltMessage, return );
         button->setObjectName(QLatin1String(entry.objectName));
-        button->setFixedHeight(24);
+        button->setFixedHeight(kButtonHeight);
+        // A host's min-height or max-height rule would undo that height on every polish.
+        button->installEventFilter(this);
         if (entry.minimumWidth > 0)
             button->setMinimumWidth(entry.minimumWidth);
         button->setCursor(handCursor);
@@ -569,6 +614,18 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
                            detail::Themed(QColor(Qt::white)));
         // The card's own background fill must not square off the corners again.
         return true;
+    }
+    if (event && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        && watched && watched->inherits("QPushButton")
+        && d->m_mpButtons.key(static_cast<QPushButton*>(watched), NoButton) != NoButton) {
+        auto* button = static_cast<QWidget*>(watched);
+        // The style applies a sheet's sizes while the button handles its Polish, so
+        // that one is handled here first and the height put back after it.
+        const bool handled = event->type() == QEvent::Polish && watched->event(event);
+        if (button->minimumHeight() != kButtonHeight || button->maximumHeight() != kButtonHeight)
+            button->setFixedHeight(kButtonHeight);
+        if (handled)
+            return true;
     }
     // Watched only while an Open() question waits: hidden by hand, it would never
     // be answered. Rejected from the event loop, not inside the hide.
@@ -635,6 +692,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     if (stored != ResultNotSet)
         return stored;
     d->ResetExtras();
+    MoveToPointerScreen(*this);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);
@@ -684,6 +742,7 @@ void LumoMessageDialog::Open(const std::wstring& text, const MessageDialogIcon& 
         return;
     }
     d->ResetExtras();
+    MoveToPointerScreen(*this);
     SetMessageText(text);
     SetMessageIcon(icon);
     SetMessageButtons(buttons);

@@ -99,6 +99,11 @@ public:
      * other bit set does not count, even if it shows a single button), that
      * button takes a plain white look, which it keeps for later runs of the same
      * instance.
+     *
+     * On an instance that is already showing (a Show() still running, or after
+     * Open()), nothing more is shown: the debug check reports "dialog正在显示" and
+     * ResultNotSet is returned. With SetDontAskAgain(), a stored answer whose
+     * button is in @p buttons is returned at once without showing anything.
      */
     MessageDialogResult Show(const std::wstring& text, const MessageDialogIcon& icon,
                              const int& buttons);

@@ -12,8 +12,10 @@
 #include <VantoRixInfo/Internal/Translation_p.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include <iterator>
@@ -174,6 +176,48 @@ public:
         return nullptr;
     }
 
+    /// Sizes @p dialog for its message. A message wider than the screen wraps, in
+    /// a column aligned left as the styled question's is (centred, the wrapped
+    /// lines would be ragged on both sides); one larger than the screen scrolls.
+    /// The buttons stay in view.
+    static void Fit(MessageDialog& dialog)
+    {
+        detail::FitToContent(dialog, QSize(), [&dialog] {
+            QLabel* label = dialog.d->m_pLblMessage;
+            if (!label)
+                return false;
+            bool changed = false;
+            if (!label->wordWrap()
+                && dialog.layout()->totalSizeHint().width()
+                       > detail::AvailableScreenSize(dialog).width()) {
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                changed = true;
+            }
+            return detail::MessageScrollArea::Wrap(*label) || changed;
+        });
+    }
+
+    /// Fits a showing dialog again once a style sheet or font change has reached
+    /// it, keeping its centre: it was sized for the look it had when it was shown.
+    void RefitLater(MessageDialog* dialog)
+    {
+        if (m_bRefitQueued)
+            return;
+        m_bRefitQueued = true;
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog] {
+                dialog->d->m_bRefitQueued = false;
+                if (!dialog->d->m_bShowing || !dialog->isVisible())
+                    return;
+                const QPoint centre = dialog->geometry().center();
+                Fit(*dialog);
+                dialog->move(centre - dialog->rect().center());
+            },
+            Qt::QueuedConnection);
+    }
+
     /// Ends the Open run: the answer leaves for the event loop, and a dialog that
     /// was replaced while it showed goes after it.
     static void FinishOpen(MessageDialog* dialog)
@@ -206,6 +250,7 @@ public:
     QPointer<HiddenWatch> m_pHiddenWatch;
     // Replaced as the shared dialog while it showed: deleted once the run ends.
     bool m_bRetired = false;
+    bool m_bRefitQueued = false;
 };
 
 MessageDialog::MessageDialog(QWidget* parent, Qt::WindowFlags f)
@@ -380,14 +425,16 @@ void MessageDialog::Open(QWidget* parent, QString title, QString text, int butto
 void MessageDialog::Prepare(const QString& title, const QString& text, int buttons)
 {
     d->m_eResult = ResultNotSet;
+    // Each question starts from the document's label: centred, one line per line.
+    if (d->m_pLblMessage && d->m_pLblMessage->wordWrap()) {
+        d->m_pLblMessage->setWordWrap(false);
+        d->m_pLblMessage->setAlignment(Qt::AlignCenter);
+    }
     setWindowIcon(QIcon());
     setWindowTitle(title);
     SetMessage(text);
     SetButtons(buttons);
-    // A message larger than the screen scrolls; the buttons stay in view.
-    detail::FitToContent(*this, QSize(), [this] {
-        return d->m_pLblMessage && detail::MessageScrollArea::Wrap(*d->m_pLblMessage);
-    });
+    MessageDialogPrivate::Fit(*this);
     // As a message box does with its default button: every question starts on the
     // same button, the accented OK (Cancel when alone), so Enter always answers
     // alike, whatever was focused in an earlier one.
@@ -399,6 +446,16 @@ void MessageDialog::Prepare(const QString& title, const QString& text, int butto
             break;
         }
     }
+}
+
+void MessageDialog::changeEvent(QEvent* event)
+{
+    BaseDialog::changeEvent(event);
+    // A host's live style sheet or font change reaches every widget; it comes in
+    // many events, so the new size is worked out once, after the last of them.
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        && d->m_bShowing)
+        d->RefitLater(this);
 }
 
 void MessageDialog::SetCentralWidget(QWidget* widget)

@@ -3,12 +3,14 @@
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 namespace vantorix {
@@ -60,8 +62,10 @@ public:
      * windows of the host stay usable (with a null @p parent it blocks nothing).
      * @p done is called exactly once, from the event loop and never inside Open,
      * with the pressed button's result, or ResultNotSet for Escape, the window's
-     * close, and the dialog's end with its parent, the application or the library
-     * (then from that destruction). When @p context is destroyed before the
+     * close, the dialog hidden without an answer and the parent's destruction.
+     * When the application or the library ends while the question is open, no
+     * event loop is left: @p done then runs with ResultNotSet as the dialog goes.
+     * When @p context is destroyed before the
      * answer has been delivered, the dialog closes and @p done is not called; with
      * a null @p context @p done is always called. An empty @p done is allowed.
      *
@@ -84,6 +88,8 @@ protected:
 
     void SetCentralWidget(QWidget* widget) override;
     void AddBottomButton(QPushButton* button) override;
+    /// Fits a showing dialog again after a style sheet or font change.
+    void changeEvent(QEvent* event) override;
 
 protected slots:
     /// Runs when "确定" is clicked: records ResultOk and accepts the dialog.
