@@ -2,6 +2,7 @@
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #include <VantoRixInfo/Internal/NoticeLook_p.h>
@@ -261,6 +262,7 @@ private slots:
     void spokenSeverityFollowsLanguage();
     void hostCatalogueIsFollowedToo();
     void extrasRetranslate();
+    void titleBarNamesFollowLanguage();
 
     void followPaletteReadsAndDarkens_data();
     void followPaletteReadsAndDarkens();
@@ -708,6 +710,29 @@ void TestPreferences::extrasRetranslate()
     QCOMPARE(box->accessibleName(), QStringLiteral("Don't ask again"));
     QCOMPARE(toggle->text(), QStringLiteral("Details"));
     QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+}
+
+// The frame's title bar comes from the platform library; its spoken names are in the
+// catalogue all the same.
+void TestPreferences::titleBarNamesFollowLanguage()
+{
+    BaseDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto name = [&dialog](const char* box) {
+        auto* button = dialog.findChild<QToolButton*>(QLatin1String(box));
+        return button ? button->accessibleName() : QStringLiteral("<no box>");
+    };
+    QCOMPARE(name("TitleBarCloseBox"), QStringLiteral("关闭"));
+    QCOMPARE(name("TitleBarMaxBox"), QStringLiteral("最大化"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    deliverLanguageChange();
+    QCOMPARE(name("TitleBarMinBox"), QStringLiteral("Minimize"));
+    QCOMPARE(name("TitleBarMaxBox"), QStringLiteral("Maximize"));
+    QCOMPARE(name("TitleBarCloseBox"), QStringLiteral("Close"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::Chinese, QLocale::Taiwan)));
+    deliverLanguageChange();
+    QCOMPARE(name("TitleBarCloseBox"), QStringLiteral("關閉"));
 }
 
 void TestPreferences::followPaletteReadsAndDarkens_data()
