@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -150,6 +151,33 @@ bool placedOver(CustomBallon* ballon, const HostFixture& f)
     return ballon->isVisible()
            && ballon->pos() == placeAbove(f.anchor, f.root.get(), ballon->height());
 }
+
+// Counts the window's repaints (its UpdateRequest) at which the balloon did not look
+// as it should: the placement must come before the next frame, not after it.
+class FrameWatch : public QObject
+{
+public:
+    FrameWatch(QWidget* window, std::function<bool()> right)
+        : m_right(std::move(right))
+    {
+        window->installEventFilter(this);
+    }
+    int frames = 0;
+    int wrong = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            ++frames;
+            wrong += !m_right();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_right;
+};
 
 } // namespace
 
@@ -863,6 +891,7 @@ void BallonsTest::followsAnchorThroughAncestors()
     QTRY_VERIFY(placedOver(ballon, f));
     const QPoint before = ballon->pos();
 
+    FrameWatch watch(f.root.get(), [&] { return placedOver(ballon, f); });
     switch (action) {
     case 0:
         (f.sub ? static_cast<QWidget*>(f.sub) : f.container.data())->move(120, 140);
@@ -876,6 +905,8 @@ void BallonsTest::followsAnchorThroughAncestors()
     }
     QTRY_VERIFY(ballon->pos() != before);
     QTRY_VERIFY(placedOver(ballon, f));
+    QTRY_VERIFY(watch.frames > 0);
+    QCOMPARE(watch.wrong, 0);
 }
 
 void BallonsTest::hidesWhileAnchorCannotBeSeen_data()
@@ -926,13 +957,21 @@ void BallonsTest::hidesWhileAnchorCannotBeSeen()
     };
 
     for (int round = 0; round < 2; ++round) {
+        bool gone = true;
+        FrameWatch watch(f.root.get(),
+                         [&] { return gone ? !ballon->isVisible() : placedOver(ballon, f); });
         away(true);
         QTRY_VERIFY(!ballon->isVisible());
         // The root still holds it; nothing else changed about it.
         QCOMPARE(ballon->parentWidget(), f.root.get());
         QCOMPARE(CustomBallon::Get(ballon->Key()), ballon.data());
+        QTRY_VERIFY(watch.frames > 0);
+        gone = false;
+        const int framesAway = watch.frames;
         away(false);
         QTRY_VERIFY(placedOver(ballon, f));
+        QTRY_VERIFY(watch.frames > framesAway);
+        QCOMPARE(watch.wrong, 0);
     }
 }
 

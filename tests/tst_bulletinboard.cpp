@@ -534,6 +534,16 @@ void BulletinBoardTest::buttonsNeverTakeFocus()
     QCOMPARE(action->accessibleName(), QStringLiteral("Undo"));
     QVERIFY(!close->accessibleName().isEmpty());
     QCOMPARE(close->size(), QSize(16, 16));
+    // Both reachable as buttons of the bulletin by an assistive technology.
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(bulletin.data());
+    QVERIFY(notice);
+    QStringList buttons;
+    for (int i = 0; i < notice->childCount(); ++i) {
+        QAccessibleInterface* child = notice->child(i);
+        if (child && child->role() == QAccessible::Button)
+            buttons << child->text(QAccessible::Name);
+    }
+    QCOMPARE(buttons, QStringList() << QStringLiteral("Undo") << close->accessibleName());
     QVERIFY(edit->hasFocus());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(edit->hasFocus());

@@ -145,6 +145,8 @@ private slots:
     void panelIsPaintedWhiteWithRoundCorners();
     void hostStyleSheetKeepsTextReadable_data();
     void hostStyleSheetKeepsTextReadable();
+    void hugeMessageStaysWithinParent_data();
+    void hugeMessageStaysWithinParent();
     void placement_data();
     void placement();
     void onlyMessageAndProgressReplace();
@@ -274,7 +276,8 @@ void BulletinTest::builtTree()
     // Both sheets make the labels transparent, so that a host's background rule
     // cannot reach them (see hostStyleSheetKeepsTextReadable).
     QCOMPARE(parts.text->styleSheet(),
-             QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;}"));
+             QStringLiteral("QLabel{color:rgba(40, 40, 51, 255);background:transparent;"
+                            "font-family:\"Microsoft YaHei\";font-size:12px;}"));
     QCOMPARE(parts.icon->styleSheet(), QStringLiteral("QLabel{background:transparent;}"));
     QCOMPARE(parts.progress->minimumWidth(), 160);
     QCOMPARE(parts.progress->maximumWidth(), 160);
@@ -321,14 +324,20 @@ void BulletinTest::panelIsPaintedWhiteWithRoundCorners()
 void BulletinTest::hostStyleSheetKeepsTextReadable_data()
 {
     QTest::addColumn<bool>("applicationWide");
-    QTest::newRow("on the parent") << false;
-    QTest::newRow("application-wide") << true;
+    QTest::addColumn<QString>("sheet");
+    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    const QString large = QStringLiteral("*{font-size:20px}");
+    QTest::newRow("dark on the parent") << false << dark;
+    QTest::newRow("dark application-wide") << true << dark;
+    QTest::newRow("large font on the parent") << false << large;
+    QTest::newRow("large font application-wide") << true << large;
 }
 
 void BulletinTest::hostStyleSheetKeepsTextReadable()
 {
     QFETCH(bool, applicationWide);
-    const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
+    QFETCH(QString, sheet);
+    const QString& dark = sheet;
     struct Restore
     {
         ~Restore() { qApp->setStyleSheet(QString()); }
@@ -341,6 +350,9 @@ void BulletinTest::hostStyleSheetKeepsTextReadable()
     QVERIFY(bulletin);
     const Parts parts = partsOf(bulletin);
     QVERIFY(parts.icon && parts.text);
+    // The message keeps its 12 px face whatever size the host asks of every widget.
+    QCOMPARE(QFontInfo(parts.text->font()).pixelSize(), 12);
+    QCOMPARE(parts.text->font().family(), QStringLiteral("Microsoft YaHei"));
     const QImage shot = bulletin->grab().toImage();
     // Behind the text and the icon the white panel, and the text dark on it.
     for (QLabel* label : {parts.icon, parts.text}) {
@@ -357,6 +369,44 @@ void BulletinTest::hostStyleSheetKeepsTextReadable()
     // The panel's rounded corners still show the parent, not a styled square.
     const QImage onParent = m_parent->grab(bulletin->geometry()).toImage();
     QCOMPARE(QColor(onParent.pixel(4, onParent.height() / 2)), QColor(Qt::white));
+}
+
+void BulletinTest::hugeMessageStaysWithinParent_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("elided");
+    QString lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    QTest::newRow("100,000 lines") << lines << true;
+    // Clipped by the label, not elided: the label keeps the whole line.
+    QTest::newRow("one line of a million characters")
+        << QString(1000000, QLatin1Char('w')) << false;
+    QString rich;
+    for (int i = 0; i < 2000; ++i)
+        rich += QStringLiteral("<b>rich</b> %1<br>").arg(i);
+    QTest::newRow("2,000 rich-text lines") << rich << false;
+    QTest::newRow("a short line is left alone") << QStringLiteral("short") << false;
+}
+
+void BulletinTest::hugeMessageStaysWithinParent()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, elided);
+    LumoBulletin* bulletin = showOne(message.toStdWString(), LumoBulletin::Info);
+    QVERIFY(bulletin);
+    const QRect inParent = bulletin->geometry();
+    QVERIFY2(inParent.height() <= m_parent->height(),
+             qPrintable(QString::number(inParent.height())));
+    QVERIFY2(inParent.left() >= 0 && inParent.right() < m_parent->width(),
+             qPrintable(QStringLiteral("%1..%2").arg(inParent.left()).arg(inParent.right())));
+    const QString shown = partsOf(bulletin).text->text();
+    if (elided) {
+        QVERIFY(shown.size() < 10000);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+    } else if (message.size() < 100) {
+        QCOMPARE(shown, message);
+    }
 }
 
 void BulletinTest::placement_data()

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -1105,16 +1107,21 @@ void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone_data()
 {
     QTest::addColumn<bool>("application");
     QTest::addColumn<bool>("whileShown");
+    QTest::addColumn<bool>("extras");
     QTest::addColumn<QString>("sheet");
     const QString dark = QStringLiteral("QWidget{background:#333;color:#eee}");
     const QString big = QStringLiteral("QLabel{font-size:28px} QPushButton{font-size:30px;"
                                        "padding:10px 24px;min-height:44px}");
-    QTest::newRow("dark parent") << false << false << dark;
-    QTest::newRow("dark application") << true << false << dark;
+    QTest::newRow("dark parent") << false << false << false << dark;
+    QTest::newRow("dark application") << true << false << false << dark;
     QTest::newRow("large fonts on the parent")
-        << false << false << QStringLiteral("*{font-size:20px}");
-    QTest::newRow("large fonts and paddings, application") << true << false << big;
-    QTest::newRow("large fonts and paddings, set while shown") << true << true << big;
+        << false << false << false << QStringLiteral("*{font-size:20px}");
+    QTest::newRow("large fonts and paddings, application") << true << false << false << big;
+    QTest::newRow("large fonts and paddings, set while shown") << true << true << false << big;
+    // The check box and the details toggle follow the card's look too.
+    QTest::newRow("dark parent, with check box and details") << false << false << true << dark;
+    QTest::newRow("large fonts on the parent, with check box and details")
+        << false << false << true << QStringLiteral("*{font-size:20px}");
 }
 
 // A host that styles itself: the card, its message and its buttons look exactly
@@ -1123,11 +1130,17 @@ void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone()
 {
     QFETCH(bool, application);
     QFETCH(bool, whileShown);
+    QFETCH(bool, extras);
     QFETCH(QString, sheet);
-    const auto cardLook = [this](const std::function<void()>& atFrame) {
+    QTemporaryDir answers;
+    QSettings store(answers.filePath(QStringLiteral("answers.ini")), QSettings::IniFormat);
+    Dlg::SetDontAskAgainStore(&store);
+    const auto cardLook = [this, extras](const std::function<void()>& atFrame) {
         QImage look;
         QRect geometry;
         LumoMessageDialog* dialog = Dlg::Get(m_host);
+        if (extras)
+            dialog->SetDontAskAgain(QStringLiteral("k"))->SetDetails(QStringLiteral("details"));
         runShow(dialog, kTwoLines, Dlg::Warning, Dlg::BtnOk | Dlg::BtnCancel,
                 [&](LumoMessageDialog* d) {
                     if (atFrame) {
@@ -1153,6 +1166,7 @@ void LumoMessageDialogTest::hostStyleSheetsLeaveTheCardAlone()
     const auto styled
         = cardLook(whileShown ? std::function<void()>(apply) : std::function<void()>());
     qApp->setStyleSheet(QString());
+    Dlg::SetDontAskAgainStore(nullptr);
     QVERIFY(!plain.first.isNull());
     QCOMPARE(styled.second, plain.second);
     QCOMPARE(styled.first, plain.first);

@@ -354,7 +354,9 @@ void ShadowEffectTest::cacheStaysWithinItsLimit()
 {
     // One bulletin growing wider: each message a new shape, each of them small
     // enough to be kept (under 2 MB at pixel ratio 2), all of them together not.
-    // The first text is already wider than the bulletin's minimum width.
+    // The first text is already wider than the bulletin's minimum width. The host is
+    // wide enough for the widest one: a message stays within its host.
+    m_host->resize(4000, 360);
     std::wstring text = L"起始的一条通知消息";
     LumoBulletin* bulletin = showBulletin(text, LumoBulletin::Info);
     QVERIFY(bulletin);

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVariant>
 
@@ -162,7 +165,8 @@ void DropFadePicture(QWidget& bulletin)
         fade->DropPicture();
 }
 
-const char kTextStyleSheet[] = "QLabel{color:rgba(40, 40, 51, 255);background:transparent;}";
+const char kTextStyleSheet[]
+    = "QLabel{color:rgba(40, 40, 51, 255);background:transparent;" VANTORIX_FONT_CSS "}";
 const char kActionStyleSheet[]
     = "QPushButton{border:none;background:transparent;color:rgba(82,145,221,255);" VANTORIX_FONT_CSS
       "padding:0px 2px;}QPushButton:hover{color:rgba(45,175,205,255);}";
@@ -170,6 +174,43 @@ constexpr char kTrContext[] = "vantorix::LumoBulletin";
 const char kCloseName[] = QT_TRANSLATE_NOOP("vantorix::LumoBulletin", "关闭");
 
 const char kCloseStyleSheet[] = "QPushButton{border:none;background:transparent;padding:0px;}";
+
+/// The room for the message: what the parent leaves after the row's margins and the
+/// row's other items. A parent not on screen yet (not laid out, maybe still at a
+/// default size) is not a measure: its screen is.
+QSize MessageRoom(const QWidget& bulletin, const QWidget* message)
+{
+    const QWidget* parent = bulletin.parentWidget();
+    QSize outer(kMaxMessageWidth, kMaxMessageWidth);
+    if (parent && parent->isVisible()) {
+        outer = parent->size();
+    } else if (const QScreen* screen = bulletin.screen()) {
+        outer = screen->availableSize();
+    }
+    int width = outer.width() - 32;
+    for (const QObject* child : bulletin.children()) {
+        const auto* item = qobject_cast<const QWidget*>(child);
+        if (item && item != message && !item->isHidden())
+            width -= std::max(item->sizeHint().width(), item->minimumWidth()) + 8;
+    }
+    return QSize(std::max(width, 48), std::max(outer.height() - 16, 16));
+}
+
+/// A plain message cut to the lines that @p room holds, the last kept one ending in
+/// an ellipsis. A message that fits comes back as it was. A line wider than the room
+/// is left to the label, which clips it (hosts rely on the label holding their text).
+QString FitPlainText(const QString& text, const QFont& font, const QSize& room)
+{
+    const QFontMetrics metrics(font);
+    const int maxLines = std::max(1, room.height() / std::max(1, metrics.lineSpacing()));
+    int end = -1;
+    for (int line = 0; line < maxLines; ++line) {
+        end = text.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            return text;
+    }
+    return text.left(end) + QChar(0x2026);
+}
 
 /// Where the buttons go in the row: after the progress bar, before the closing stretch.
 void AddToRowEnd(QWidget& bulletin, QWidget& button, bool last)
@@ -255,8 +296,9 @@ void LumoBulletin::Init()
     VANTORIX_DEBUG_CHECK(d->m_pLblText, L"this->m_pLblText为空", return );
     d->m_font = detail::TextFont(d->m_pLblText->font());
     d->m_pLblText->setFont(d->m_font);
-    // Transparent: a host's "QWidget{background:...}" reaches the labels too, and would
-    // put a dark box behind dark text. Its own sheet beats any host rule.
+    // Transparent and with its font: a host's "QWidget{background:...}" or
+    // "*{font-size:...}" reaches the labels too, and would put a dark box behind dark
+    // text or resize it. The label's own sheet beats any host rule.
     d->m_pLblText->setStyleSheet(detail::Themed(kTextStyleSheet));
     d->m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
@@ -351,7 +393,14 @@ LumoBulletin* LumoBulletin::ConfigMessage(const std::wstring& message)
 {
     VANTORIX_GUI_THREAD_CHECK_REVISED(return this);
     VANTORIX_DEBUG_CHECK_REVISED(d->m_pLblText, L"this->m_pLblText 为空", return this);
-    detail::SetLabelText(*d->m_pLblText, QString::fromStdWString(message));
+    QLabel& label = *d->m_pLblText;
+    const QSize room = MessageRoom(*this, &label);
+    label.setMaximumSize(std::min(kMaxMessageWidth, room.width()), room.height());
+    QString text = QString::fromStdWString(message);
+    if (label.textFormat() == Qt::PlainText
+        || (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)))
+        text = FitPlainText(text, label.font(), room);
+    detail::SetLabelText(label, text);
     ConfigGeometry();
     detail::NoticeAccessibility::MessageChanged(this);
     return this;

@@ -88,13 +88,17 @@ QColor CardShadowColour()
 // the card. Rules on the card outrank those (a closer sheet wins whatever the
 // selectors), so they pin what the card's own texts leave open: no background
 // behind the texts, the 12 px font, no vertical padding in the 24 px buttons.
-const char kCardStyleSheet[]
-    = "#LumoDialogMainWidget{background:transparent;}"
-      "#LumoDialogMainWidget QLabel{background:transparent;border:none;padding:0px;margin:0px;"
-      "" VANTORIX_FONT_CSS "}"
-      "#LumoDialogMainWidget QPushButton{padding-top:0px;padding-bottom:0px;margin:0px;}"
-      "#LumoDialogMainWidget QScrollArea,#LumoDialogMainWidget #qt_scrollarea_viewport"
-      "{background:transparent;border:none;}";
+QString CardStyleSheet()
+{
+    return QString::fromLatin1(
+               "%1{background:transparent;}"
+               "%1 "
+               "QLabel{background:transparent;border:none;padding:0px;margin:0px;" VANTORIX_FONT_CSS
+               "}"
+               "%1 QPushButton{padding-top:0px;padding-bottom:0px;margin:0px;}"
+               "%1 QScrollArea,%1 #qt_scrollarea_viewport{background:transparent;border:none;}")
+        .arg(QLatin1Char('#') + kMainWidgetName);
+}
 
 using Dlg = LumoMessageDialog;
 
@@ -516,7 +520,7 @@ void LumoMessageDialog::Init()
                          QBrush(detail::Themed(QColor(Qt::white)), Qt::SolidPattern));
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
-    pMainWidget->setStyleSheet(QLatin1String(kCardStyleSheet));
+    pMainWidget->setStyleSheet(CardStyleSheet());
 
     QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
@@ -606,8 +610,10 @@ void LumoMessageDialog::Init()
 
 bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched && watched->objectName() == kMainWidgetName && watched->isWidgetType() && event
-        && event->type() == QEvent::Paint) {
+    // The event's type first: comparing names for every event of every watched
+    // object is what a filter would otherwise spend its time on.
+    if (event && event->type() == QEvent::Paint && watched && watched->isWidgetType()
+        && watched->objectName() == kMainWidgetName) {
         auto* card = static_cast<QWidget*>(watched);
         QPainter painter(card);
         detail::PaintPanel(painter, card->rect(), detail::kCardRadius, true,
@@ -856,6 +862,9 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
         QWidget* card = d->m_pContentLayout->parentWidget();
         auto* panel = new QWidget(card);
         panel->setObjectName(kDetailsName);
+        // Clear of a host's background rules, as the card is.
+        panel->setStyleSheet(QLatin1Char('#') + kDetailsName
+                             + QLatin1String("{background:transparent;}"));
         auto* column = new QVBoxLayout(panel);
         // Lined up with the message: the card's 16 plus the icon's 16 and 4.
         column->setContentsMargins(36, 0, 16, 4);
