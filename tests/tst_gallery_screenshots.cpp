@@ -46,6 +46,8 @@ QStringList ExpectedFiles()
     files << QStringLiteral("bulletin-info.png") << QStringLiteral("bulletin-success.png")
           << QStringLiteral("bulletin-progress.png");
     files << QStringLiteral("ballon.png") << QStringLiteral("ballon-icons.png");
+    files << QStringLiteral("lumodialog-english.png") << QStringLiteral("lumodialog-dark.png")
+          << QStringLiteral("bulletin-dark.png");
     return files;
 }
 
@@ -131,6 +133,15 @@ void GalleryScreenshotsTest::pictureShowsItsWidget_data()
         << "ballon.png" << QRectF(0.15, 0.45, 0.6, 0.1) << QColor(0xff, 0x6e, 0x64) << 0.5;
     QTest::newRow("balloons on several anchors: coral bars")
         << "ballon-icons.png" << whole << QColor(0xff, 0x6e, 0x64) << 0.03;
+    QTest::newRow("styled dialog in English: white card in the middle")
+        << "lumodialog-english.png" << QRectF(0.15, 0.45, 0.7, 0.1) << QColor(Qt::white) << 0.6;
+    // Following the dark palette: no white card, no white panel, the highlight's blue.
+    QTest::newRow("styled dialog, dark: no white card")
+        << "lumodialog-dark.png" << QRectF(0.15, 0.45, 0.7, 0.1) << QColor(Qt::white) << -1.0;
+    QTest::newRow("styled dialog, dark: the card a dark grey")
+        << "lumodialog-dark.png" << QRectF(0.15, 0.45, 0.7, 0.1) << QColor(67, 67, 67) << 0.6;
+    QTest::newRow("bulletin, dark: no white panel")
+        << "bulletin-dark.png" << QRectF(0.1, 0.3, 0.8, 0.4) << QColor(Qt::white) << -1.0;
 }
 
 void GalleryScreenshotsTest::pictureShowsItsWidget()

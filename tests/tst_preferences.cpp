@@ -2,9 +2,12 @@
 
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
+#include <VantoRixInfo/Internal/NoticeLook_p.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
+#include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Preferences.h>
 
 #include <QAbstractButton>
@@ -14,13 +17,16 @@
 #include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QThread>
 #include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
@@ -30,6 +36,7 @@
 using namespace vantorix;
 
 Q_DECLARE_METATYPE(vantorix::Motion)
+Q_DECLARE_METATYPE(QPalette)
 
 namespace {
 
@@ -136,6 +143,98 @@ void deliverLanguageChange()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
+// A dark palette as dark themes make them: light text on dark grey, a blue highlight.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    p.setColor(QPalette::Base, QColor(35, 35, 35));
+    p.setColor(QPalette::Text, QColor(230, 230, 230));
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Mid, QColor(90, 90, 90));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return p;
+}
+
+// Qt 6 tells windows of a new palette through posted events.
+void applyPalette(const QPalette& palette)
+{
+    QApplication::setPalette(palette);
+    QCoreApplication::sendPostedEvents();
+}
+
+QPalette fusionLight()
+{
+    static const QPalette palette = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        return fusion->standardPalette();
+    }();
+    return palette;
+}
+
+// @p sheet with every rgba(...) colour written as "C".
+QString withoutColours(QString sheet)
+{
+    for (int at = sheet.indexOf(QLatin1String("rgba(")); at >= 0;
+         at = sheet.indexOf(QLatin1String("rgba("), at + 1)) {
+        const int end = sheet.indexOf(QLatin1Char(')'), at);
+        if (end < 0)
+            break;
+        sheet.replace(at, end + 1 - at, QStringLiteral("C"));
+    }
+    return sheet;
+}
+
+// What the user sees of a card: its colour at @p onCard, and the colour among the
+// pixels of @p textArea that stands out from it most (the text's own colour, where
+// the glyphs are solid).
+struct CardSample
+{
+    QColor card;
+    QColor text;
+    double contrast = 0;
+};
+
+CardSample sampleCard(const QImage& image, const QPoint& onCard, const QRect& textArea)
+{
+    CardSample out;
+    out.card = image.pixelColor(onCard);
+    const QRect area = textArea.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double ratio = detail::ContrastRatio(c, out.card);
+            if (ratio > out.contrast) {
+                out.contrast = ratio;
+                out.text = c;
+            }
+        }
+    }
+    return out;
+}
+
+// The bulletin as it shows in @p host: the panel and its message.
+CardSample sampleBulletin(QWidget* host, LumoBulletin* bulletin)
+{
+    const QImage image = host->grab().toImage();
+    QLabel* text = nullptr;
+    for (QLabel* label : bulletin->findChildren<QLabel*>()) {
+        if (label->text() == QLatin1String("message"))
+            text = label;
+    }
+    if (!text)
+        return {};
+    const QRect textArea(text->mapTo(host, QPoint(0, 0)), text->size());
+    // Inside the panel, in its left margin.
+    const QPoint onCard = bulletin->geometry().topLeft() + QPoint(6, bulletin->height() / 2);
+    return sampleCard(image, onCard, textArea);
+}
+
 } // namespace
 
 class TestPreferences : public QObject
@@ -163,6 +262,15 @@ private slots:
     void spokenSeverityFollowsLanguage();
     void hostCatalogueIsFollowedToo();
     void extrasRetranslate();
+    void titleBarNamesFollowLanguage();
+
+    void followPaletteReadsAndDarkens_data();
+    void followPaletteReadsAndDarkens();
+    void paletteChangeReachesShowingWidgets();
+    void fixedStaysPixelIdentical();
+    void fixedIgnoresPalette();
+    void styleSheetsKeepTheirText();
+    void misuseChangesNothing();
 
 private:
     std::unique_ptr<DebugRecordSpy> m_spy;
@@ -177,6 +285,8 @@ void TestPreferences::init()
 
 void TestPreferences::cleanup()
 {
+    SetAppearance(Appearance::Fixed);
+    applyPalette(fusionLight());
     InstallTranslations(QLocale(QLocale::Chinese, QLocale::China));
     deliverLanguageChange();
     qunsetenv("VANTORIX_MOTION");
@@ -600,6 +710,244 @@ void TestPreferences::extrasRetranslate()
     QCOMPARE(box->accessibleName(), QStringLiteral("Don't ask again"));
     QCOMPARE(toggle->text(), QStringLiteral("Details"));
     QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+}
+
+// The frame's title bar comes from the platform library; its spoken names are in the
+// catalogue all the same.
+void TestPreferences::titleBarNamesFollowLanguage()
+{
+    BaseDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto name = [&dialog](const char* box) {
+        auto* button = dialog.findChild<QToolButton*>(QLatin1String(box));
+        return button ? button->accessibleName() : QStringLiteral("<no box>");
+    };
+    QCOMPARE(name("TitleBarCloseBox"), QStringLiteral("关闭"));
+    QCOMPARE(name("TitleBarMaxBox"), QStringLiteral("最大化"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::English)));
+    deliverLanguageChange();
+    QCOMPARE(name("TitleBarMinBox"), QStringLiteral("Minimize"));
+    QCOMPARE(name("TitleBarMaxBox"), QStringLiteral("Maximize"));
+    QCOMPARE(name("TitleBarCloseBox"), QStringLiteral("Close"));
+    QVERIFY(InstallTranslations(QLocale(QLocale::Chinese, QLocale::Taiwan)));
+    deliverLanguageChange();
+    QCOMPARE(name("TitleBarCloseBox"), QStringLiteral("關閉"));
+}
+
+void TestPreferences::followPaletteReadsAndDarkens_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("Fusion light") << fusionLight() << false;
+    QTest::newRow("dark") << darkPalette() << true;
+}
+
+// The bulletin's panel and the styled dialog's card, as drawn: dark on a dark
+// palette, light on a light one, their text readable on them.
+void TestPreferences::followPaletteReadsAndDarkens()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, dark);
+    applyPalette(palette);
+    SetAppearance(Appearance::FollowPalette);
+    QCOMPARE(CurrentAppearance(), Appearance::FollowPalette);
+
+    QWidget host;
+    host.resize(400, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletin::SingleShot(L"message", LumoBulletin::Info, 60 * 1000, &host);
+    auto* bulletin = host.findChild<LumoBulletin*>();
+    QVERIFY(bulletin);
+    const CardSample panel = sampleBulletin(&host, bulletin);
+    QVERIFY2(panel.contrast >= 4.5, qPrintable(QString::number(panel.contrast)));
+    if (dark)
+        QVERIFY2(panel.card.lightness() < 100, qPrintable(panel.card.name()));
+    else
+        QVERIFY2(panel.card.lightness() > 200, qPrintable(panel.card.name()));
+    QCOMPARE(panel.text.lightness() > panel.card.lightness(), dark);
+
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    CardSample card;
+    ModalRun run([&](QDialog* d) {
+        const QImage image = d->grab().toImage();
+        auto* message = d->findChild<QLabel*>();
+        QWidget* cardWidget = d->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+        QVERIFY(message && cardWidget);
+        for (QLabel* label : d->findChildren<QLabel*>()) {
+            if (label->text() == QLatin1String("message"))
+                message = label;
+        }
+        const QRect textArea(message->mapTo(d, QPoint(0, 0)), message->size());
+        const QPoint onCard = cardWidget->geometry().topLeft() + QPoint(6, 6);
+        card = sampleCard(image, onCard, textArea);
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+        QVERIFY(ok);
+        const QRect okArea(ok->mapTo(d, QPoint(0, 0)), ok->size());
+        const CardSample onButton
+            = sampleCard(image, okArea.topLeft() + QPoint(3, okArea.height() / 2), okArea);
+        // The primary button's caption reads on it too.
+        QVERIFY2(onButton.contrast >= 4.5, qPrintable(QString::number(onButton.contrast)));
+        d->reject();
+    });
+    dialog->Show(L"message", LumoMessageDialog::Info,
+                 LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+    QVERIFY(!run.timedOut());
+    QVERIFY2(card.contrast >= 4.5, qPrintable(QString::number(card.contrast)));
+    if (dark)
+        QVERIFY2(card.card.lightness() < 100, qPrintable(card.card.name()));
+    else
+        QVERIFY2(card.card.lightness() > 200, qPrintable(card.card.name()));
+}
+
+// A palette changed under widgets on screen reaches them; the shadow made for the
+// old colour is not reused for the new one.
+void TestPreferences::paletteChangeReachesShowingWidgets()
+{
+    applyPalette(fusionLight());
+    SetAppearance(Appearance::FollowPalette);
+    QWidget host;
+    host.resize(400, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletin::SingleShot(L"message", LumoBulletin::Info, 60 * 1000, &host);
+    auto* bulletin = host.findChild<LumoBulletin*>();
+    QVERIFY(bulletin);
+    const CardSample light = sampleBulletin(&host, bulletin);
+    QVERIFY(light.card.lightness() > 200);
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(bulletin->graphicsEffect());
+    QVERIFY(shadow);
+    const QColor lightShadow = shadow->color();
+
+    detail::ClearShadowCache();
+    (void)host.grab();
+    const auto missesBefore = detail::ShadowCacheStatistics().misses;
+    applyPalette(darkPalette());
+    QCOMPARE(bulletin->graphicsEffect(), static_cast<QGraphicsEffect*>(shadow));
+    QVERIFY(shadow->color() != lightShadow);
+    const CardSample dark = sampleBulletin(&host, bulletin);
+    QVERIFY2(dark.card.lightness() < 100, qPrintable(dark.card.name()));
+    QVERIFY2(dark.contrast >= 4.5, qPrintable(QString::number(dark.contrast)));
+    QVERIFY(detail::ShadowCacheStatistics().misses > missesBefore);
+
+    // A dialog made before the change follows it too.
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    applyPalette(fusionLight());
+    auto* text = dialog->findChild<QLabel*>();
+    QVERIFY(text);
+    const QString lightSheet
+        = dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->styleSheet();
+    applyPalette(darkPalette());
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->styleSheet()
+            != lightSheet);
+}
+
+// Switching away and back leaves every pixel as it was, on widgets that were on
+// screen through it and on widgets made afterwards.
+void TestPreferences::fixedStaysPixelIdentical()
+{
+    QWidget host;
+    host.resize(400, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletin::SingleShot(L"message", LumoBulletin::Success, 60 * 1000, &host);
+    auto* bulletin = host.findChild<LumoBulletin*>();
+    QVERIFY(bulletin);
+    bulletin->ConfigProgress(3, 10)->ConfigAction(QStringLiteral("Undo"));
+    const QImage before = host.grab().toImage();
+
+    const auto dialogPicture = [&host](int buttons) {
+        LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+        dialog->SetDontAskAgain(QStringLiteral("preferences-pixels"))
+            ->SetDetails(QStringLiteral("d"));
+        QImage picture;
+        ModalRun run([&picture](QDialog* d) {
+            picture = d->grab().toImage();
+            d->reject();
+        });
+        dialog->Show(L"message", LumoMessageDialog::Warning, buttons);
+        return picture;
+    };
+    const int all = LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel
+                    | LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo
+                    | LumoMessageDialog::BtnJump;
+    const QImage dialogBefore = dialogPicture(all);
+    const QImage loneBefore = dialogPicture(LumoMessageDialog::BtnOk);
+    QVERIFY(!dialogBefore.isNull() && !loneBefore.isNull());
+
+    applyPalette(darkPalette());
+    SetAppearance(Appearance::FollowPalette);
+    QVERIFY(host.grab().toImage() != before);
+    QVERIFY(dialogPicture(all) != dialogBefore);
+    SetAppearance(Appearance::Fixed);
+    applyPalette(fusionLight());
+
+    QCOMPARE(host.grab().toImage(), before);
+    QCOMPARE(dialogPicture(all), dialogBefore);
+    QCOMPARE(dialogPicture(LumoMessageDialog::BtnOk), loneBefore);
+}
+
+// The fixed look does not move with the host's palette.
+void TestPreferences::fixedIgnoresPalette()
+{
+    QWidget host;
+    host.resize(400, 200);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletin::SingleShot(L"message", LumoBulletin::Info, 60 * 1000, &host);
+    auto* bulletin = host.findChild<LumoBulletin*>();
+    QVERIFY(bulletin);
+    const CardSample light = sampleBulletin(&host, bulletin);
+    QCOMPARE(light.card, QColor(Qt::white));
+    applyPalette(darkPalette());
+    const CardSample dark = sampleBulletin(&host, bulletin);
+    QCOMPARE(dark.card, light.card);
+    QCOMPARE(dark.text, light.text);
+}
+
+// Under FollowPalette a sheet keeps its selectors and declarations; only colours change.
+void TestPreferences::styleSheetsKeepTheirText()
+{
+    QWidget host;
+    LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+    QVERIFY(dialog);
+    QStringList fixed;
+    const QList<QWidget*> all = dialog->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        fixed << w->objectName() + QLatin1Char('|') + w->styleSheet();
+    applyPalette(darkPalette());
+    SetAppearance(Appearance::FollowPalette);
+    int changed = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        const QString now = all[i]->objectName() + QLatin1Char('|') + all[i]->styleSheet();
+        QCOMPARE(withoutColours(now), withoutColours(fixed[i]));
+        changed += now != fixed[i];
+    }
+    // The message and the five buttons.
+    QCOMPARE(changed, 6);
+}
+
+// Odd values and a call from another thread are refused, leaving everything as it was.
+void TestPreferences::misuseChangesNothing()
+{
+    SetAppearance(static_cast<Appearance>(9));
+    QCOMPARE(CurrentAppearance(), Appearance::Fixed);
+    SetAppearance(Appearance::FollowPalette);
+    SetAppearance(static_cast<Appearance>(-3));
+    QCOMPARE(CurrentAppearance(), Appearance::FollowPalette);
+    SetAppearance(Appearance::Fixed);
+
+    bool installed = true;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&installed] { installed = InstallTranslations(QLocale(QLocale::English)); }));
+    worker->start();
+    QVERIFY(worker->wait(kTimeout));
+    QVERIFY(!installed);
+    QCOMPARE(QCoreApplication::translate("vantorix::LumoMessageDialog", "确定"),
+             QStringLiteral("确定"));
 }
 
 QTEST_MAIN(TestPreferences)

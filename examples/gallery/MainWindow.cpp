@@ -9,6 +9,7 @@
 #include "ImagesPanel.h"
 #include "LumoMessageDialogPanel.h"
 #include "MessageDialogPanel.h"
+#include "PreferencesPanel.h"
 #include "ResultLog.h"
 
 #include <QGroupBox>
@@ -62,6 +63,7 @@ MainWindow::MainWindow(DebugRecordLog* debugLog, const QString& substituteFont, 
     // anchor's own moves, so their panel must not scroll under them.
     AddTab(new BallonPanel(m_pResults), QStringLiteral("CustomBallon"), false);
     AddTab(new ImagesPanel, tr("Images"));
+    AddTab(new PreferencesPanel(m_pResults), tr("Preferences"));
 
     const QString wanted = QString::fromLatin1(kWidgetFontFamily);
     if (substituteFont.isEmpty())

@@ -3,6 +3,7 @@
 #include "DebugRecordLog.h"
 #include "ImagesPanel.h"
 #include "MainWindow.h"
+#include "PreferencesPanel.h"
 
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
@@ -10,6 +11,7 @@
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
+#include <VantoRixInfo/Preferences.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,6 +126,7 @@ bool ScreenshotRenderer::Run()
     RenderBulletins();
     RenderBulletinBoard();
     RenderBallons();
+    RenderPreferences();
     RenderImages();
     RenderMainWindow();
     Settle();
@@ -500,6 +503,67 @@ void ScreenshotRenderer::RenderBallons()
         for (const QString& key : keys)
             CustomBallon::Destroy(key);
     }
+    Settle();
+}
+
+void ScreenshotRenderer::RenderPreferences()
+{
+    using vantorix::LumoBulletin;
+    using vantorix::LumoMessageDialog;
+    const auto question = [this](const QString& file, const QString& expectedOk) {
+        QWidget host;
+        LumoMessageDialog* dialog = LumoMessageDialog::Get(&host);
+        if (!dialog) {
+            Fail(QStringLiteral("%1: Get returned null").arg(file));
+            return;
+        }
+        QImage picture;
+        QString okText;
+        ModalRunDriver driver([&](QWidget* modal) {
+            if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("ButtonOk")))
+                okText = ok->text();
+            picture = Grab(modal, 12);
+            modal->close();
+        });
+        dialog->Show(L"新版本已下载完成，是否立即安装？", LumoMessageDialog::Info,
+                     LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel);
+        if (!driver.Acted() || driver.TimedOut())
+            Fail(QStringLiteral("%1: the dialog did not run as expected").arg(file));
+        else if (okText != expectedOk)
+            Fail(QStringLiteral("%1: OK reads \"%2\", not \"%3\"").arg(file, okText, expectedOk));
+        Save(file, picture);
+        Settle();
+    };
+
+    if (!vantorix::InstallTranslations(QLocale(QLocale::English)))
+        Fail(QStringLiteral("lumodialog-english.png: no English catalogue"));
+    question(QStringLiteral("lumodialog-english.png"), QStringLiteral("OK"));
+    vantorix::InstallTranslations(QLocale(QLocale::Chinese, QLocale::China));
+
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(PreferencesPanel::DarkPalette());
+    vantorix::SetAppearance(vantorix::Appearance::FollowPalette);
+    question(QStringLiteral("lumodialog-dark.png"), QStringLiteral("确定"));
+    {
+        std::unique_ptr<QWidget> host(MakeHostWindow(QSize(520, 150)));
+        QPalette dark = host->palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        host->setPalette(dark);
+        host->show();
+        LumoBulletin::SingleShot(L"文件已保存", LumoBulletin::Success, 60000, host.get());
+        const QList<LumoBulletin*> bulletins
+            = host->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly);
+        if (bulletins.isEmpty()) {
+            Fail(QStringLiteral("bulletin-dark.png: SingleShot showed no bulletin"));
+        } else {
+            Settle();
+            Save(QStringLiteral("bulletin-dark.png"),
+                 host->grab(Around(bulletins.last()->geometry(), 16, host->rect())).toImage());
+            bulletins.last()->close();
+        }
+    }
+    vantorix::SetAppearance(vantorix::Appearance::Fixed);
+    QApplication::setPalette(original);
     Settle();
 }
 

@@ -39,6 +39,8 @@ private:
     void RenderBulletins();
     void RenderBulletinBoard();
     void RenderBallons();
+    /// The styled dialog in English, and it and a bulletin following a dark palette.
+    void RenderPreferences();
 
     /// Saves @p image as @p name; records a failure when it is null or not written.
     void Save(const QString& name, const QImage& image);

@@ -9,6 +9,7 @@
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
+#include <VantoRixInfo/Preferences.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -72,5 +73,18 @@ int main(int argc, char** argv)
     // The image collection is registered by loading the library, with no call.
     if (QPixmap(QStringLiteral(":/images/Announcement/Info/16x16.png")).size() != QSize(16, 16))
         return 9;
+
+    // The caption catalogues are built into the installed library too.
+    if (!vantorix::InstallTranslations(QLocale(QLocale::English)))
+        return 10;
+    vantorix::LumoMessageDialog* english = vantorix::LumoMessageDialog::Get(&root);
+    auto* ok = english ? english->findChild<QPushButton*>(QStringLiteral("ButtonOk")) : nullptr;
+    if (!ok || ok->text() != QLatin1String("OK"))
+        return 11;
+    vantorix::SetMotion(vantorix::Motion::Off);
+    vantorix::SetAppearance(vantorix::Appearance::FollowPalette);
+    if (vantorix::CurrentMotion() != vantorix::Motion::Off
+        || vantorix::CurrentAppearance() != vantorix::Appearance::FollowPalette)
+        return 12;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "WidgetLook_p.h"
 #include "WindowDragger.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIconEngine>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kBarHeight = 32;
 constexpr QSize kBoxSize(28, 24);
+// The context of the boxes' spoken names in a catalogue (the product's carries them).
+constexpr char kTrContext[] = "vantorix::TitleBar";
 
 enum class Glyph { Minimise, Maximise, Restore, Close };
 
@@ -121,6 +124,22 @@ public:
     QPointer<QToolButton> m_pBtnClose;
 };
 
+namespace {
+
+// The minimise and close boxes' spoken names, in the application's language; the
+// maximise box's follows its state (UpdateMaxBox).
+void NameBoxes(TitleBarPrivate& d)
+{
+    if (d.m_pBtnMin)
+        d.m_pBtnMin->setAccessibleName(QCoreApplication::translate(
+            kTrContext, QT_TRANSLATE_NOOP("vantorix::TitleBar", "最小化")));
+    if (d.m_pBtnClose)
+        d.m_pBtnClose->setAccessibleName(QCoreApplication::translate(
+            kTrContext, QT_TRANSLATE_NOOP("vantorix::TitleBar", "关闭")));
+}
+
+} // namespace
+
 TitleBar::TitleBar(QWidget* parent)
     : QFrame(parent)
     , d(new TitleBarPrivate)
@@ -146,13 +165,11 @@ TitleBar::TitleBar(QWidget* parent)
     layout->addWidget(d->m_pLblTitle, 1);
 
     d->m_pBtnMin = MakeBox("TitleBarMinBox");
-    d->m_pBtnMin->setAccessibleName(QString::fromWCharArray(L"最小化"));
     d->m_pBtnMin->setIcon(GlyphIcon(Glyph::Minimise, d->m_pBtnMin));
     layout->addWidget(d->m_pBtnMin);
     d->m_pBtnMax = MakeBox("TitleBarMaxBox");
     layout->addWidget(d->m_pBtnMax);
     d->m_pBtnClose = MakeBox("TitleBarCloseBox");
-    d->m_pBtnClose->setAccessibleName(QString::fromWCharArray(L"关闭"));
     d->m_pBtnClose->setIcon(GlyphIcon(Glyph::Close, d->m_pBtnClose));
     layout->addWidget(d->m_pBtnClose);
 
@@ -168,6 +185,7 @@ TitleBar::TitleBar(QWidget* parent)
 
     UpdateTitle();
     UpdateMaxBox();
+    NameBoxes(*d);
 }
 
 TitleBar::~TitleBar() = default;
@@ -217,6 +235,10 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Show:
             KeepBoxesLastInTabChain();
             break;
+        case QEvent::LanguageChange:
+            NameBoxes(*d);
+            UpdateMaxBox();
+            break;
         default:
             break;
         }
@@ -237,7 +259,9 @@ void TitleBar::UpdateMaxBox()
         return;
     const bool maximized = window()->isMaximized();
     d->m_pBtnMax->setIcon(GlyphIcon(maximized ? Glyph::Restore : Glyph::Maximise, d->m_pBtnMax));
-    d->m_pBtnMax->setAccessibleName(QString::fromWCharArray(maximized ? L"还原" : L"最大化"));
+    d->m_pBtnMax->setAccessibleName(QCoreApplication::translate(
+        kTrContext, maximized ? QT_TRANSLATE_NOOP("vantorix::TitleBar", "还原")
+                              : QT_TRANSLATE_NOOP("vantorix::TitleBar", "最大化")));
 }
 
 void TitleBar::KeepBoxesLastInTabChain()

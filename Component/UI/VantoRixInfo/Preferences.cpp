@@ -1,6 +1,7 @@
 #include <VantoRixInfo/Preferences.h>
 
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/NoticeLook_p.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
 
 #include <QApplication>
@@ -26,6 +27,8 @@ std::atomic<int> s_nMotion {kMotionUnset};
 std::atomic<bool> s_bMotionWarned {false};
 
 constexpr int kReducedFadeMs = 150;
+
+std::atomic<int> s_nAppearance {int(Appearance::Fixed)};
 
 bool IsMotion(int value)
 {
@@ -144,6 +147,21 @@ bool InstallTranslations(const QLocale& locale)
     return true;
 }
 
+void SetAppearance(Appearance appearance)
+{
+    if (appearance != Appearance::Fixed && appearance != Appearance::FollowPalette)
+        return;
+    if (s_nAppearance.exchange(int(appearance)) == int(appearance))
+        return;
+    if (detail::OnGuiThread())
+        detail::RefreshAllLooks();
+}
+
+Appearance CurrentAppearance()
+{
+    return Appearance(s_nAppearance.load());
+}
+
 void SetMotion(Motion motion)
 {
     if (IsMotion(int(motion)))
@@ -162,6 +180,11 @@ Motion CurrentMotion()
 }
 
 namespace detail {
+
+bool FollowsPalette()
+{
+    return s_nAppearance.load() == int(Appearance::FollowPalette);
+}
 
 int FadeDuration(int fullMs)
 {

@@ -64,4 +64,38 @@ VANTORIXINFO_EXPORT Motion CurrentMotion();
  */
 VANTORIXINFO_EXPORT bool InstallTranslations(const QLocale& locale = QLocale());
 
+/**
+ * Where the notices' colours come from.
+ * @since 1.1
+ */
+enum class Appearance : int {
+    Fixed = 0, ///< The library's own white card, dark text and blue buttons, as always.
+    /// The card, text, border, button and shadow colours made from the application
+    /// palette (window, window text, button, highlight, mid): a dark card on a dark
+    /// palette, and text that keeps a contrast of at least 4.5:1 on the card.
+    FollowPalette = 1,
+};
+
+/**
+ * Sets where the colours of the styled dialog (LumoMessageDialog) and of bulletins come
+ * from. Widgets that exist take the new colours at once; under FollowPalette they
+ * follow each later change of the application palette
+ * (QEvent::ApplicationPaletteChange) as well. Whether a palette is dark is read from
+ * the style hints' colour scheme on Qt 6.5 and later (when it is known), else from the
+ * lightness of the palette's window colour. Object names and the style sheets' text
+ * stay as they are, only their colour values change; going back to Fixed restores
+ * the exact look. The simple dialog, the dialog frame and balloons keep their fixed
+ * colours. Values outside the enumeration are ignored. Called off the application's
+ * thread, the choice holds for what is drawn from then on, but existing widgets are
+ * not told.
+ * @since 1.1
+ */
+VANTORIXINFO_EXPORT void SetAppearance(Appearance appearance);
+
+/**
+ * The appearance in force: Fixed until SetAppearance() chooses another.
+ * @since 1.1
+ */
+VANTORIXINFO_EXPORT Appearance CurrentAppearance();
+
 } // namespace vantorix

@@ -7,6 +7,7 @@
 #include <VantoRixInfo/Internal/IconKinds_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/NoticeLook_p.h>
 #include <VantoRixInfo/Internal/PanelLook_p.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
@@ -93,7 +94,7 @@ int FillWidth(int barWidth, int barHeight, int current, int total)
 void ConfigureShadow(QGraphicsDropShadowEffect& shadow)
 {
     shadow.setOffset(1.0, 1.0);
-    shadow.setColor(QColor(QStringLiteral("#dbdbdb")));
+    shadow.setColor(detail::Themed(QColor(QStringLiteral("#dbdbdb"))));
     shadow.setBlurRadius(5.0);
 }
 
@@ -164,6 +165,8 @@ void DropFadePicture(QWidget& bulletin)
         fade->DropPicture();
 }
 
+const char kTextStyleSheet[]
+    = "QLabel{color:rgba(40, 40, 51, 255);background:transparent;" VANTORIX_FONT_CSS "}";
 const char kActionStyleSheet[]
     = "QPushButton{border:none;background:transparent;color:rgba(82,145,221,255);" VANTORIX_FONT_CSS
       "padding:0px 2px;}QPushButton:hover{color:rgba(45,175,205,255);}";
@@ -296,8 +299,7 @@ void LumoBulletin::Init()
     // Transparent and with its font: a host's "QWidget{background:...}" or
     // "*{font-size:...}" reaches the labels too, and would put a dark box behind dark
     // text or resize it. The label's own sheet beats any host rule.
-    d->m_pLblText->setStyleSheet(QStringLiteral(
-        "QLabel{color:rgba(40, 40, 51, 255);background:transparent;" VANTORIX_FONT_CSS "}"));
+    d->m_pLblText->setStyleSheet(detail::Themed(kTextStyleSheet));
     d->m_pLblText->setMaximumWidth(kMaxMessageWidth);
 
     d->m_pLblProgress = new QLabel(this);
@@ -311,6 +313,19 @@ void LumoBulletin::Init()
     detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
         if (eventType == QEvent::LanguageChange && d->m_pBtnClose)
             d->m_pBtnClose->setAccessibleName(detail::Tr(kTrContext, kCloseName));
+        if (eventType == detail::kAppearanceChanged
+            || (eventType == QEvent::ApplicationPaletteChange && detail::FollowsPalette())) {
+            if (d->m_pLblText)
+                d->m_pLblText->setStyleSheet(detail::Themed(kTextStyleSheet));
+            if (d->m_pBtnAction)
+                d->m_pBtnAction->setStyleSheet(detail::Themed(kActionStyleSheet));
+            // A fade has taken the shadow's place; a later shadow asks anew.
+            if (auto* shadow = dynamic_cast<detail::ShadowEffect*>(graphicsEffect()))
+                ConfigureShadow(*shadow);
+            update();
+            if (d->m_pLblProgress)
+                d->m_pLblProgress->update();
+        }
     });
 
     // Given to the bulletin at once, so it never exists without an owner.
@@ -428,13 +443,13 @@ bool LumoBulletin::eventFilter(QObject* watched, QEvent* event)
 
     QPainter painter(&label);
     painter.setRenderHint(kBarRenderHint, true);
-    painter.fillPath(PillPath(bar, radius), QColor(245, 245, 245, 255));
+    painter.fillPath(PillPath(bar, radius), detail::Themed(QColor(245, 245, 245, 255)));
 
     const int fill = FillWidth(bar.width(), bar.height(), d->m_nCurrent, d->m_nTotal);
     if (fill >= radius) {
         painter.setRenderHint(kBarRenderHint, true);
         painter.fillPath(PillPath(bar.adjusted(0, 0, fill - bar.width(), 0), radius),
-                         QColor(26, 144, 255, 255));
+                         detail::Themed(QColor(26, 144, 255, 255)));
     }
     event->accept();
     return true;
@@ -444,7 +459,8 @@ void LumoBulletin::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    detail::PaintPanel(painter, rect(), detail::kBulletinPanelRadius, false);
+    detail::PaintPanel(painter, rect(), detail::kBulletinPanelRadius, false,
+                       detail::Themed(QColor(Qt::white)));
 }
 
 void LumoBulletin::SingleShot(const std::wstring& message, const BulletinIcon& icon,
@@ -540,7 +556,7 @@ LumoBulletin* LumoBulletin::ConfigAction(const QString& text, std::function<void
         button->setFocusPolicy(Qt::NoFocus);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QString::fromUtf8(kActionStyleSheet));
+        button->setStyleSheet(detail::Themed(kActionStyleSheet));
         AddToRowEnd(*this, *button, !d->m_pBtnClose);
         connect(button, &QPushButton::clicked, this, [this] {
             const QPointer<LumoBulletin> alive(this);

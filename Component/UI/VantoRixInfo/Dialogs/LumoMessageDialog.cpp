@@ -9,6 +9,7 @@
 #include <VantoRixInfo/Internal/IconKinds_p.h>
 #include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/NoticeAccessibility_p.h>
+#include <VantoRixInfo/Internal/NoticeLook_p.h>
 #include <VantoRixInfo/Internal/PanelLook_p.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 #include <VantoRixInfo/Internal/StaticPointer_p.h>
@@ -73,6 +74,15 @@ const char kSingleButtonStyleSheet[]
     = "QPushButton{background-color:rgba(255, 255, 255, 255);color:rgba(40, 40, 51, "
       "255);" VANTORIX_FONT_CSS "border:1px solid rgba(217, 221, 228, 255);"
       "border-radius:2px;}";
+
+const char kMessageStyleSheet[] = "QLabel{color:rgba(40,40,51,255);}";
+
+QColor CardShadowColour()
+{
+    QColor shadowColor(136, 146, 160);
+    shadowColor.setAlphaF(0.5);
+    return shadowColor;
+}
 
 // A host's style sheet on an ancestor or the application reaches every widget of
 // the card. Rules on the card outrank those (a closer sheet wins whatever the
@@ -271,6 +281,8 @@ public:
     QSize m_szFixed {0, 0};
     // Once the host has set the captions they are its own, in whatever language.
     bool m_bHostCaptions = false;
+    // The button that took the single-button look, 0 for none.
+    int m_nLoneButton = 0;
     // Get() replaced this instance while its Show ran: it goes once that returns.
     bool m_bDeleteWhenDone = false;
 
@@ -433,6 +445,33 @@ void Retranslate(LumoMessageDialogPrivate& d)
     }
 }
 
+// Every colour of the dialog again, for a change of appearance or palette.
+void ApplyLook(LumoMessageDialogPrivate& d, QWidget* card)
+{
+    if (card) {
+        QPalette cardPalette = card->palette();
+        cardPalette.setBrush(QPalette::All, QPalette::Window,
+                             QBrush(detail::Themed(QColor(Qt::white)), Qt::SolidPattern));
+        card->setPalette(cardPalette);
+        if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(card->graphicsEffect()))
+            shadow->setColor(detail::Themed(CardShadowColour()));
+        card->update();
+    }
+    if (d.m_pLblMessageText)
+        d.m_pLblMessageText->setStyleSheet(detail::Themed(kMessageStyleSheet));
+    for (const ButtonSpec& entry : kButtons) {
+        if (QPushButton* button = d.m_mpButtons.value(entry.flag))
+            button->setStyleSheet(detail::Themed(
+                entry.flag == d.m_nLoneButton ? kSingleButtonStyleSheet : entry.styleSheet));
+    }
+    if (d.m_pChkDontAskAgain)
+        d.m_pChkDontAskAgain->setStyleSheet(detail::Themed(kCheckBoxStyleSheet));
+    if (d.m_pBtnDetails)
+        d.m_pBtnDetails->setStyleSheet(detail::Themed(kToggleStyleSheet));
+    if (d.m_pTxtDetails)
+        d.m_pTxtDetails->setStyleSheet(detail::Themed(kDetailsStyleSheet));
+}
+
 } // namespace
 
 LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
@@ -477,7 +516,8 @@ void LumoMessageDialog::Init()
     // Never seen (the paint filter below draws the card and stops the fill), but
     // kept: hosts that read the card's palette or fill flag find what they expect.
     QPalette cardPalette = palette();
-    cardPalette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
+    cardPalette.setBrush(QPalette::All, QPalette::Window,
+                         QBrush(detail::Themed(QColor(Qt::white)), Qt::SolidPattern));
     pMainWidget->setPalette(cardPalette);
     pMainWidget->setAutoFillBackground(true);
     pMainWidget->setStyleSheet(CardStyleSheet());
@@ -485,9 +525,7 @@ void LumoMessageDialog::Init()
     QGraphicsDropShadowEffect* mainwidgetShadowEffect = new detail::ShadowEffect(pMainWidget);
     VANTORIX_DEBUG_CHECK(mainwidgetShadowEffect, L"mainwidgetShadowEffect为空", return );
     mainwidgetShadowEffect->setOffset(0.0, 0.0);
-    QColor shadowColor(136, 146, 160);
-    shadowColor.setAlphaF(0.5);
-    mainwidgetShadowEffect->setColor(shadowColor);
+    mainwidgetShadowEffect->setColor(detail::Themed(CardShadowColour()));
     mainwidgetShadowEffect->setBlurRadius(12.0);
     pMainWidget->setGraphicsEffect(mainwidgetShadowEffect);
 
@@ -518,7 +556,7 @@ void LumoMessageDialog::Init()
     d->m_pLblMessageText->setWordWrap(true);
     d->m_pLblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     d->m_pLblMessageText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    d->m_pLblMessageText->setStyleSheet(QStringLiteral("QLabel{color:rgba(40,40,51,255);}"));
+    d->m_pLblMessageText->setStyleSheet(detail::Themed(kMessageStyleSheet));
     pMessageLayout->addWidget(d->m_pLblMessageText, 0);
     pMessageLayout->setAlignment(d->m_pLblMessageText, Qt::AlignTop);
     detail::NoticeAccessibility::Attach(this, detail::NoticeAccessibility::DialogKind,
@@ -554,7 +592,7 @@ void LumoMessageDialog::Init()
         pButtonsLayout->addWidget(button, 0, Qt::Alignment());
         // Only now: re-parenting a widget that already has a sheet makes Qt drop
         // and parse that sheet again, so setting it first would parse it twice.
-        button->setStyleSheet(QLatin1String(entry.styleSheet));
+        button->setStyleSheet(detail::Themed(entry.styleSheet));
     }
 
     auto* focusMark = new detail::FocusMark(pMainWidget);
@@ -564,6 +602,9 @@ void LumoMessageDialog::Init()
     detail::NoticeAccessibility::SetRefresh(this, [this](int eventType) {
         if (eventType == QEvent::LanguageChange)
             Retranslate(*d);
+        if (eventType == detail::kAppearanceChanged
+            || (eventType == QEvent::ApplicationPaletteChange && detail::FollowsPalette()))
+            ApplyLook(*d, findChild<QWidget*>(kMainWidgetName));
     });
 }
 
@@ -575,7 +616,8 @@ bool LumoMessageDialog::eventFilter(QObject* watched, QEvent* event)
         && watched->objectName() == kMainWidgetName) {
         auto* card = static_cast<QWidget*>(watched);
         QPainter painter(card);
-        detail::PaintPanel(painter, card->rect(), detail::kCardRadius, true);
+        detail::PaintPanel(painter, card->rect(), detail::kCardRadius, true,
+                           detail::Themed(QColor(Qt::white)));
         // The card's own background fill must not square off the corners again.
         return true;
     }
@@ -778,7 +820,7 @@ LumoMessageDialog* LumoMessageDialog::SetDontAskAgain(const QString& key)
     box->setCursor(QCursor(Qt::PointingHandCursor));
     detail::ApplyTextFont(*box);
     row->insertWidget(0, box, 0, Qt::Alignment());
-    box->setStyleSheet(QLatin1String(kCheckBoxStyleSheet));
+    box->setStyleSheet(detail::Themed(kCheckBoxStyleSheet));
     row->insertStretch(1, 1);
     d->m_pDontAskAgainStretch = row->itemAt(1) ? row->itemAt(1)->spacerItem() : nullptr;
     row->setAlignment(Qt::AlignVCenter);
@@ -838,7 +880,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
         toggle->setAutoRaise(true);
         toggle->setCursor(QCursor(Qt::PointingHandCursor));
         detail::ApplyTextFont(*toggle);
-        toggle->setStyleSheet(QLatin1String(kToggleStyleSheet));
+        toggle->setStyleSheet(detail::Themed(kToggleStyleSheet));
         column->addWidget(toggle, 0, Qt::AlignLeft);
 
         auto* area = new QPlainTextEdit(panel);
@@ -848,7 +890,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
         area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         area->setTabChangesFocus(true);
         detail::ApplyTextFont(*area);
-        area->setStyleSheet(QLatin1String(kDetailsStyleSheet));
+        area->setStyleSheet(detail::Themed(kDetailsStyleSheet));
         area->hide();
         column->addWidget(area, 0);
 
@@ -986,8 +1028,9 @@ void LumoMessageDialog::SetMessageButtons(const int& buttons)
     if (IsSingleButton(buttons)) {
         // Deliberately not undone later: the instance keeps this look.
         const QPointer<QPushButton> lone = d->m_mpButtons.value(MessageDialogButton(buttons));
+        d->m_nLoneButton = buttons;
         if (lone)
-            lone->setStyleSheet(QLatin1String(kSingleButtonStyleSheet));
+            lone->setStyleSheet(detail::Themed(kSingleButtonStyleSheet));
     }
 }
 

@@ -129,6 +129,14 @@ void NoticeAccessibility::SetRefresh(QWidget* widget, Refresh refresh)
         info->m_refresh = std::move(refresh);
 }
 
+void NoticeAccessibility::CallRefresh(QWidget* widget, int eventType)
+{
+    const NoticeAccessibility* info = Of(widget);
+    // A copy: the function may replace itself.
+    if (const Refresh refresh = info ? info->m_refresh : Refresh())
+        refresh(eventType);
+}
+
 QString NoticeAccessibility::Severity() const
 {
     if (!m_pLblIcon || m_pLblIcon->isHidden())
@@ -201,14 +209,15 @@ bool NoticeAccessibility::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && watched == m_pWidget && !event->spontaneous()
         && !m_pWidget->testAttribute(Qt::WA_DontShowOnScreen) && QAccessible::isActive())
         Tell(m_pWidget, QAccessible::Alert);
-    if (watched == m_pWidget
-        && (event->type() == QEvent::LanguageChange
-            || event->type() == QEvent::ApplicationPaletteChange)) {
-        if (event->type() == QEvent::LanguageChange && m_pLblIcon)
+    // Every widget hears of a language change, from its window down. A palette
+    // change is told by NoticeLook: Qt tells windows only, and a widget with a style
+    // sheet (the bulletin) not even through its parent.
+    if (watched == m_pWidget && event->type() == QEvent::LanguageChange) {
+        if (m_pLblIcon)
             IconChanged(m_pWidget, *m_pLblIcon, m_nIconKind);
         // A copy: the function may replace itself.
         if (const Refresh refresh = m_refresh)
-            refresh(event->type());
+            refresh(QEvent::LanguageChange);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -44,13 +44,16 @@ public:
     /// The progress figure of @p widget changed; told only while it is visible.
     static void ProgressChanged(QWidget* widget, int current, int total);
 
-    /// What @p widget does when the application's language changes
-    /// (QEvent::LanguageChange) or its palette does (QEvent::ApplicationPaletteChange):
-    /// @p refresh gets the event's type. The icon's spoken severity follows the language
+    /// What @p widget does when the application's language changes (it gets
+    /// QEvent::LanguageChange) or its look must be made again (CallRefresh() from
+    /// NoticeLook, with QEvent::ApplicationPaletteChange or kAppearanceChanged):
+    /// @p refresh gets that type. The icon's spoken severity follows the language
     /// without it. An empty function drops it; the widget's destructor does so, since
     /// the function reaches into the widget's private data.
     using Refresh = std::function<void(int eventType)>;
     static void SetRefresh(QWidget* widget, Refresh refresh);
+    /// Calls the refresh function of @p widget, if it has one, with @p eventType.
+    static void CallRefresh(QWidget* widget, int eventType);
 
     Kind kind() const { return m_eKind; }
     QLabel* progressLabel() const { return m_pLblProgress; }

@@ -6,6 +6,7 @@
 // share: one drawing, so that the two cannot drift apart.
 
 #include <QBrush>
+#include <QColor>
 #include <QPainter>
 #include <QRect>
 
@@ -15,13 +16,15 @@ namespace vantorix::detail {
 inline constexpr qreal kCardRadius = 4.0;
 inline constexpr qreal kBulletinPanelRadius = 5.0;
 
-/// Fills @p rect with the white rounded surface, without an outline. The card is
-/// antialiased; the bulletin's panel keeps its hard edge, as it always had.
-inline void PaintPanel(QPainter& painter, const QRect& rect, qreal radius, bool antialiased)
+/// Fills @p rect with the rounded surface, white unless @p colour says otherwise,
+/// without an outline. The card is antialiased; the bulletin's panel keeps its hard
+/// edge, as it always had.
+inline void PaintPanel(QPainter& painter, const QRect& rect, qreal radius, bool antialiased,
+                       const QColor& colour = QColor(Qt::white))
 {
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    painter.setBrush(QBrush(colour, Qt::SolidPattern));
     painter.drawRoundedRect(rect, radius, radius, Qt::AbsoluteSize);
 }
 
