@@ -2,16 +2,12 @@
 
 #include "AccessibilityFactory_p.h"
 #include "IconKinds_p.h"
+#include "MessageCopy_p.h"
 #include "Translation_p.h"
 
 #include <QAccessible>
-#include <QClipboard>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QKeySequence>
 #include <QLabel>
-#include <QShortcut>
-#include <QTextDocument>
 #include <QWidget>
 
 namespace vantorix::detail {
@@ -22,19 +18,6 @@ void Tell(QObject* target, QAccessible::Event type)
 {
     QAccessibleEvent event(target, type);
     QAccessible::updateAccessibility(&event);
-}
-
-// Text that a selection or a document hands out uses Unicode separators and
-// no-break spaces; a copy reads as ordinary lines and spaces.
-QString Normalised(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-        else if (c == QChar::Nbsp)
-            c = QLatin1Char(' ');
-    }
-    return text;
 }
 
 } // namespace
@@ -65,17 +48,8 @@ void NoticeAccessibility::Attach(QWidget* widget, Kind kind, QLabel* icon, QLabe
         if (iface && iface->role() != QAccessible::ProgressBar)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     }
-    if (kind != DialogKind)
-        return;
-    // Selectable from the first press on it: Qt draws selectable text through its
-    // text control, a pixel off from a plain label, so the message keeps its look
-    // until someone starts selecting.
-    if (message)
-        message->installEventFilter(info);
-    // A window shortcut, so it works wherever the focus is inside the dialog; a
-    // focused widget that copies by itself (a line edit) still takes Ctrl+C first.
-    auto* copy = new QShortcut(QKeySequence::Copy, widget);
-    QObject::connect(copy, &QShortcut::activated, info, &NoticeAccessibility::CopyMessage);
+    if (kind == DialogKind)
+        MessageCopy::Attach(widget, message);
 }
 
 NoticeAccessibility* NoticeAccessibility::Of(const QObject* widget)
@@ -166,44 +140,11 @@ QString NoticeAccessibility::SpokenDescription() const
 
 QString NoticeAccessibility::PlainMessage() const
 {
-    if (!m_pLblMessage)
-        return QString();
-    const QString text = m_pLblMessage->text();
-    const Qt::TextFormat format = m_pLblMessage->textFormat();
-    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
-        QTextDocument document;
-        document.setHtml(text);
-        return document.toPlainText();
-    }
-    return Normalised(text);
-}
-
-void NoticeAccessibility::CopyMessage() const
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard || !m_pLblMessage)
-        return;
-    // A part chosen with the mouse is what the user meant to copy.
-    const QString text = m_pLblMessage->hasSelectedText()
-                             ? Normalised(m_pLblMessage->selectedText())
-                             : PlainMessage();
-    clipboard->setText(text);
+    return m_pLblMessage ? PlainLabelText(*m_pLblMessage) : QString();
 }
 
 bool NoticeAccessibility::eventFilter(QObject* watched, QEvent* event)
 {
-    // The event type first: comparing with a QPointer<QLabel> casts to QLabel, and a
-    // label being destroyed (Qt 6 sends it a Hide from ~QWidget) is no QLabel any more.
-    if (event->type() == QEvent::MouseButtonPress && watched == m_pLblMessage) {
-        const Qt::TextInteractionFlags flags = m_pLblMessage->textInteractionFlags();
-        if (!(flags & Qt::TextSelectableByMouse))
-            m_pLblMessage->setTextInteractionFlags(flags | Qt::TextSelectableByMouse);
-    }
-    if (event->type() == QEvent::Hide && watched == m_pWidget && m_eKind == DialogKind
-        && m_pLblMessage) {
-        m_pLblMessage->setTextInteractionFlags(m_pLblMessage->textInteractionFlags()
-                                               & ~Qt::TextSelectableByMouse);
-    }
     // Announced as QMessageBox does, when the widget itself is shown; not when a
     // minimised window comes back, and not when it is drawn off screen.
     if (event->type() == QEvent::Show && watched == m_pWidget && !event->spontaneous()

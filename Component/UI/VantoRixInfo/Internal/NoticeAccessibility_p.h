@@ -24,13 +24,13 @@ class NoticeAccessibility : public QObject
     Q_OBJECT
 public:
     /// A modal question (role Dialog, named by its title or severity, the message
-    /// as description, Ctrl+C copies the message) or a transient notice (an alert
-    /// named by its message, the severity as description).
+    /// as description) or a transient notice (an alert named by its message, the
+    /// severity as description).
     enum Kind { DialogKind, NoticeKind };
 
     /// Gives @p widget its accessible name, role and description and announces it
     /// each time it becomes visible. @p icon, @p message and @p progress may be null.
-    /// A dialog's message can be selected with the mouse, and Ctrl+C copies it.
+    /// A dialog also gets MessageCopy: Ctrl+C, and a message selectable with the mouse.
     static void Attach(QWidget* widget, Kind kind, QLabel* icon, QLabel* message,
                        QLabel* progress = nullptr);
     /// The object attached to @p widget, or null.
@@ -66,9 +66,6 @@ public:
 
     /// The message as plain text: rich text reduced to what it shows.
     QString PlainMessage() const;
-    /// Puts the selected part of the message, or else the whole of it, on the
-    /// clipboard as plain text.
-    void CopyMessage() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
