@@ -379,9 +379,7 @@ void BulletinTest::hugeMessageStaysWithinParent_data()
     for (int i = 0; i < 100000; ++i)
         lines += QStringLiteral("line %1\n").arg(i);
     QTest::newRow("100,000 lines") << lines << true;
-    // Clipped by the label, not elided: the label keeps the whole line.
-    QTest::newRow("one line of a million characters")
-        << QString(1000000, QLatin1Char('w')) << false;
+    QTest::newRow("one line of a million characters") << QString(1000000, QLatin1Char('w')) << true;
     QString rich;
     for (int i = 0; i < 2000; ++i)
         rich += QStringLiteral("<b>rich</b> %1<br>").arg(i);
@@ -404,6 +402,11 @@ void BulletinTest::hugeMessageStaysWithinParent()
     if (elided) {
         QVERIFY(shown.size() < 10000);
         QVERIFY(shown.endsWith(QChar(0x2026)));
+        // Every kept line ends within the room the parent leaves.
+        const QFontMetrics metrics(partsOf(bulletin).text->font());
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            QVERIFY2(metrics.horizontalAdvance(line) <= m_parent->width(),
+                     qPrintable(line.left(40)));
     } else if (message.size() < 100) {
         QCOMPARE(shown, message);
     }

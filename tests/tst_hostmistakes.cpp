@@ -722,13 +722,26 @@ void HostMistakesTest::hostileTextInBulletin()
     LumoBulletin::SingleShot(text, LumoBulletin::Info, INT_MAX, m_parent);
     QPointer<LumoBulletin> bulletin = newestBulletin(m_parent);
     QVERIFY(bulletin);
-    QVERIFY(labelShowing(bulletin, QString::fromStdWString(text)));
-    // Its shadow and its fade render the whole bulletin: it must stay of screen size.
-    QVERIFY2(bulletin->width() < 10000, QByteArray::number(bulletin->width()));
+    // A line wider than the parent is elided to it; shorter texts are shown as given.
+    const QString whole = QString::fromStdWString(text);
+    const auto showsText = [&bulletin, &whole, kind] {
+        if (kind != MegabyteText)
+            return labelShowing(bulletin, whole) != nullptr;
+        const QList<QLabel*> labels = bulletin->findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            const QString shown = label->text();
+            if (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(showsText());
+    // Its shadow and its fade render the whole bulletin: it must stay within its parent.
+    QVERIFY2(bulletin->width() <= m_parent->width(), QByteArray::number(bulletin->width()));
     QVERIFY(!m_parent->grab().isNull());
     // ConfigMessage with the same text on the live bulletin.
     QCOMPARE(bulletin->ConfigMessage(L"short")->ConfigMessage(text), bulletin.data());
-    QVERIFY(labelShowing(bulletin, QString::fromStdWString(text)));
+    QVERIFY(showsText());
 
     QVERIFY(bulletin->close());
     QTRY_VERIFY(bulletin.isNull());

@@ -31,6 +31,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVariant>
@@ -203,13 +204,33 @@ QString FitPlainText(const QString& text, const QFont& font, const QSize& room)
 {
     const QFontMetrics metrics(font);
     const int maxLines = std::max(1, room.height() / std::max(1, metrics.lineSpacing()));
-    int end = -1;
-    for (int line = 0; line < maxLines; ++line) {
-        end = text.indexOf(QLatin1Char('\n'), end + 1);
+    const int width = std::max(1, room.width());
+    // No glyph is narrower than a pixel that matters here: a few times the room's width
+    // in characters is more than a line can show, and keeps the measuring short.
+    const int maxChars = 4 * width;
+    QStringList kept;
+    int start = 0;
+    bool more = false;
+    while (start <= text.size()) {
+        if (kept.size() == maxLines) {
+            more = true;
+            break;
+        }
+        int end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
-            return text;
+            end = text.size();
+        QString line = text.mid(start, end - start);
+        if (line.size() > maxChars)
+            line = line.left(maxChars) + QChar(0x2026);
+        if (metrics.horizontalAdvance(line) > width)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+        kept.append(line);
+        start = end + 1;
     }
-    return text.left(end) + QChar(0x2026);
+    QString fitted = kept.join(QLatin1Char('\n'));
+    if (more)
+        fitted += QChar(0x2026);
+    return fitted;
 }
 
 /// Where the buttons go in the row: after the progress bar, before the closing stretch.
