@@ -697,13 +697,7 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     const MessageDialogResult stored = d->StoredAnswer(buttons);
     if (stored != ResultNotSet)
         return stored;
-    d->ResetExtras();
-    MoveToPointerScreen(*this);
-    SetMessageText(text);
-    SetMessageIcon(icon);
-    SetMessageButtons(buttons);
-    detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
-    FocusPrimaryButton(d->m_mpButtons);
+    PrepareQuestion(text, icon, buttons);
     // An earlier run's answer must not come back from a run no button ends.
     d->m_eResult = ResultNotSet;
     // The host may destroy the dialog (for instance with its parent) while the
@@ -723,6 +717,18 @@ LumoMessageDialog::Show(const std::wstring& text, const MessageDialogIcon& icon,
     if (d->m_bDeleteWhenDone)
         deleteLater();
     return d->m_eResult;
+}
+
+void LumoMessageDialog::PrepareQuestion(const std::wstring& text, const MessageDialogIcon& icon,
+                                        const int& buttons)
+{
+    d->ResetExtras();
+    MoveToPointerScreen(*this);
+    SetMessageText(text);
+    SetMessageIcon(icon);
+    SetMessageButtons(buttons);
+    detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
+    FocusPrimaryButton(d->m_mpButtons);
 }
 
 void LumoMessageDialog::Open(const std::wstring& text, const MessageDialogIcon& icon,
@@ -747,13 +753,7 @@ void LumoMessageDialog::Open(const std::wstring& text, const MessageDialogIcon& 
         d->Queue(this, std::move(answer));
         return;
     }
-    d->ResetExtras();
-    MoveToPointerScreen(*this);
-    SetMessageText(text);
-    SetMessageIcon(icon);
-    SetMessageButtons(buttons);
-    detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
-    FocusPrimaryButton(d->m_mpButtons);
+    PrepareQuestion(text, icon, buttons);
     d->m_eResult = ResultNotSet;
     d->m_open = std::move(answer);
     d->m_bAsking = true;

@@ -205,6 +205,9 @@ private:
     void SetMessageButtons(const int& buttons);
     void Resume();
     bool MakeMessageScrollable();
+    /// What Show and Open both do before the question goes up.
+    void PrepareQuestion(const std::wstring& text, const MessageDialogIcon& icon,
+                         const int& buttons);
 
     friend class LumoMessageDialogPrivate;
     const std::unique_ptr<LumoMessageDialogPrivate> d;
