@@ -3,7 +3,16 @@
 #include <HadroDevService/DebugMessageMgr.h>
 #include <Internal/DebugCheck_p.h>
 #include <Internal/IconKinds_p.h>
+#include <VantoRixElementUI/TitleBar.h>
+#include <VantoRixElementUI/WindowDragger.h>
+#include <VantoRixInfo/Ballons/CustomBallon.h>
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
+#include <VantoRixInfo/Dialogs/BaseDialog.h>
+#include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
+#include <VantoRixInfo/Dialogs/MessageDialog.h>
 
+#include <QFrame>
 #include <QLabel>
 #include <QtTest>
 
@@ -51,6 +60,8 @@ private slots:
     void iconPathForKind_data();
     void iconPathForKind();
     void emptyPathClearsLabel();
+    void installedClassesAreTheirBaseAndOnePointer_data();
+    void installedClassesAreTheirBaseAndOnePointer();
 };
 
 void FoundationTest::serviceIsNeverNull()
@@ -204,4 +215,31 @@ void FoundationTest::emptyPathClearsLabel()
 }
 
 QTEST_MAIN(FoundationTest)
+// A host built against 1.0 allocates these classes itself (or derives from them): any
+// state added later must go behind the private pointer, never into the object.
+void FoundationTest::installedClassesAreTheirBaseAndOnePointer_data()
+{
+    QTest::addColumn<size_t>("size");
+    QTest::addColumn<size_t>("expected");
+    const size_t pointer = sizeof(void*);
+    QTest::newRow("BaseDialog") << sizeof(vantorix::BaseDialog) << sizeof(QDialog) + pointer;
+    QTest::newRow("MessageDialog")
+        << sizeof(vantorix::MessageDialog) << sizeof(vantorix::BaseDialog) + pointer;
+    QTest::newRow("LumoMessageDialog")
+        << sizeof(vantorix::LumoMessageDialog) << sizeof(QDialog) + pointer;
+    QTest::newRow("LumoBulletin") << sizeof(vantorix::LumoBulletin) << sizeof(QWidget) + pointer;
+    QTest::newRow("LumoBulletinBoard")
+        << sizeof(vantorix::LumoBulletinBoard) << sizeof(QObject) + pointer;
+    QTest::newRow("CustomBallon") << sizeof(vantorix::CustomBallon) << sizeof(QWidget) + pointer;
+    QTest::newRow("TitleBar") << sizeof(vantorix::TitleBar) << sizeof(QFrame) + pointer;
+    QTest::newRow("WindowDragger") << sizeof(vantorix::WindowDragger) << sizeof(QObject) + pointer;
+}
+
+void FoundationTest::installedClassesAreTheirBaseAndOnePointer()
+{
+    QFETCH(size_t, size);
+    QFETCH(size_t, expected);
+    QCOMPARE(size, expected);
+}
+
 #include "tst_foundation.moc"
