@@ -105,6 +105,7 @@ private slots:
     void shadowMarginShowsTheBackdrop();
     void enterAnswersTheSameButtonOnEveryShow_data();
     void enterAnswersTheSameButtonOnEveryShow();
+    void everyShowIsCentredOverTheParent();
 
 private:
     std::unique_ptr<QWidget> m_backdrop;
@@ -335,6 +336,41 @@ void DesktopTest::enterAnswersTheSameButtonOnEveryShow()
     }
     if (lumo)
         lumo->deleteLater();
+}
+
+void DesktopTest::everyShowIsCentredOverTheParent()
+{
+    // The shared dialog is hidden between runs and shown again: each run must land
+    // where the first did, over the parent, as the X server has it.
+    const QRect parent = xserver::WindowGeometry(m_backdrop.get());
+    QVERIFY(!parent.isNull());
+    // Near the centre: QDialog allows for a frame it guesses from other windows.
+    auto centred = [&parent](const QRect& window) {
+        return !window.isNull() && std::abs(window.center().x() - parent.center().x()) <= 48
+               && std::abs(window.center().y() - parent.center().y()) <= 48;
+    };
+    QRect first;
+    for (int run = 0; run < 3; ++run) {
+        QRect seen;
+        ModalRun modal([&seen, &centred](QDialog* d) {
+            QTest::qWaitFor([d] { return xserver::Settled(d); }, 5000);
+            // A window manager may still be placing it.
+            QTest::qWaitFor(
+                [d, &seen, &centred] { return centred(seen = xserver::WindowGeometry(d)); }, 2000);
+            d->reject();
+        });
+        MessageDialog::Show(m_backdrop.get(), QStringLiteral("问题"), QStringLiteral("继续吗？"),
+                            MessageDialog::BtnOk);
+        const QByteArray where = QByteArray("run ") + QByteArray::number(run) + ": at ("
+                                 + QByteArray::number(seen.x()) + "," + QByteArray::number(seen.y())
+                                 + "), parent centre (" + QByteArray::number(parent.center().x())
+                                 + "," + QByteArray::number(parent.center().y()) + ")";
+        QVERIFY2(modal.acted() && !modal.timedOut(), where.constData());
+        QVERIFY2(centred(seen), where.constData());
+        if (run == 0)
+            first = seen;
+        QVERIFY2(seen == first, where.constData());
+    }
 }
 
 QTEST_MAIN(DesktopTest)

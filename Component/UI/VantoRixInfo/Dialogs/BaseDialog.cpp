@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 
 namespace vantorix {
 
@@ -220,6 +221,14 @@ bool BaseDialog::eventFilter(QObject* watched, QEvent* event)
 void BaseDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Shown again, the native window may still be where the window system left it
+    // when it was hidden (a window manager hands it back at 0,0), while the widget
+    // keeps the place QDialog centred it on. Qt then sends only the size, since
+    // QDialog does not count its own centring as a move; the place goes too, here,
+    // before the window is mapped.
+    QWindow* native = windowHandle();
+    if (isWindow() && native && native->position() != pos())
+        native->setPosition(pos());
     // Minimising a modal dialog hides it and, with it, the window it blocks: the
     // application seems gone. Unless the host chose otherwise, a modal run has
     // only the close box; a modeless one has all three, as before.
