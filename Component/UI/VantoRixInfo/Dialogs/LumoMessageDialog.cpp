@@ -110,7 +110,7 @@ constexpr char kTrContext[] = "vantorix::LumoMessageDialog";
 // row and in the focus chain. A button set and a text map are applied in ascending
 // flag order instead (OK, Cancel, Yes, No, Skip: where a failed check stops), and
 // the first button of a run is picked by focusRank.
-struct ButtonSpec
+struct ButtonKind
 {
     Dlg::MessageDialogButton flag;
     const char* objectName;
@@ -123,7 +123,7 @@ struct ButtonSpec
     const wchar_t* missingMessage;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonKind kButtons[] = {
     {Dlg::BtnCancel, "ButtonCancel", QT_TRANSLATE_NOOP("vantorix::LumoMessageDialog", "取消"),
      Dlg::ResultCancel, 0, kPlainStyleSheet, 4, L"btnCancel为空",
      L"this->m_mpButtons[MessageDialogButton::BtnCancel]为空"},
@@ -140,11 +140,11 @@ const ButtonSpec kButtons[] = {
      L"this->m_mpButtons[MessageDialogButton::BtnYes]为空"},
 };
 
-const ButtonSpec* SpecOfFlag(int flag)
+const ButtonKind* KindOfFlag(int flag)
 {
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.flag == flag)
-            return &spec;
+    for (const ButtonKind& kind : kButtons) {
+        if (kind.flag == flag)
+            return &kind;
     }
     return nullptr;
 }
@@ -153,8 +153,8 @@ const ButtonSpec* SpecOfFlag(int flag)
 template <typename Fn> void ForEachByFlag(Fn&& fn)
 {
     for (int flag = Dlg::BtnOk; flag <= Dlg::BtnJump; flag <<= 1) {
-        if (const ButtonSpec* spec = SpecOfFlag(flag))
-            fn(*spec);
+        if (const ButtonKind* kind = KindOfFlag(flag))
+            fn(*kind);
     }
 }
 
@@ -165,10 +165,10 @@ void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButto
 {
     const int count = int(sizeof(kButtons) / sizeof(kButtons[0]));
     for (int rank = 0; rank < count; ++rank) {
-        for (const ButtonSpec& spec : kButtons) {
-            if (spec.focusRank != rank)
+        for (const ButtonKind& kind : kButtons) {
+            if (kind.focusRank != rank)
                 continue;
-            QPushButton* primary = buttons.value(spec.flag);
+            QPushButton* primary = buttons.value(kind.flag);
             if (primary && !primary->isHidden()) {
                 primary->setDefault(true);
                 primary->setFocus(Qt::OtherFocusReason);
@@ -182,7 +182,7 @@ void FocusPrimaryButton(const QMap<Dlg::MessageDialogButton, QPointer<QPushButto
 // when it shows a single button.
 bool IsSingleButton(int buttons)
 {
-    return SpecOfFlag(buttons) != nullptr;
+    return KindOfFlag(buttons) != nullptr;
 }
 
 // A parentless dialog shows on the screen under the pointer (QDialog centres it
@@ -211,11 +211,11 @@ void MoveToPointerScreen(QWidget& dialog)
 #endif
 }
 
-const ButtonSpec* SpecOfResult(int result)
+const ButtonKind* KindOfResult(int result)
 {
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.result == result)
-            return &spec;
+    for (const ButtonKind& kind : kButtons) {
+        if (kind.result == result)
+            return &kind;
     }
     return nullptr;
 }
@@ -390,8 +390,8 @@ public:
                      qUtf8Printable(m_strDontAskAgainKey));
             return LumoMessageDialog::ResultNotSet;
         }
-        const ButtonSpec* spec = SpecOfResult(result);
-        if (!spec || !(buttons & spec->flag))
+        const ButtonKind* kind = KindOfResult(result);
+        if (!kind || !(buttons & kind->flag))
             return LumoMessageDialog::ResultNotSet;
         return LumoMessageDialog::MessageDialogResult(result);
     }
@@ -439,7 +439,7 @@ void Retranslate(LumoMessageDialogPrivate& d)
         d.m_pTxtDetails->setAccessibleName(detail::Tr(kTrContext, kDetailsText));
     if (d.m_bHostCaptions)
         return;
-    for (const ButtonSpec& entry : kButtons) {
+    for (const ButtonKind& entry : kButtons) {
         if (QPushButton* button = d.m_mpButtons.value(entry.flag))
             button->setText(detail::Tr(kTrContext, entry.text));
     }
@@ -459,7 +459,7 @@ void ApplyLook(LumoMessageDialogPrivate& d, QWidget* card)
     }
     if (d.m_pLblMessageText)
         d.m_pLblMessageText->setStyleSheet(detail::Themed(kMessageStyleSheet));
-    for (const ButtonSpec& entry : kButtons) {
+    for (const ButtonKind& entry : kButtons) {
         if (QPushButton* button = d.m_mpButtons.value(entry.flag))
             button->setStyleSheet(detail::Themed(
                 entry.flag == d.m_nLoneButton ? kSingleButtonStyleSheet : entry.styleSheet));
@@ -572,7 +572,7 @@ void LumoMessageDialog::Init()
     d->m_pButtonsLayout = pButtonsLayout;
 
     const QCursor handCursor(Qt::PointingHandCursor);
-    for (const ButtonSpec& entry : kButtons) {
+    for (const ButtonKind& entry : kButtons) {
         // Parentless until the layout adopts it into the card, right below.
         auto* button = new QPushButton(detail::Tr(kTrContext, entry.text));
         VANTORIX_DEBUG_CHECK(button, entry.notBuiltMessage, return );
@@ -963,7 +963,7 @@ LumoMessageDialog* LumoMessageDialog::SetButtonText(QMap<MessageDialogButton, QS
 {
     VANTORIX_GUI_THREAD_CHECK(return this);
     d->m_bHostCaptions = true;
-    ForEachByFlag([&](const ButtonSpec& entry) {
+    ForEachByFlag([&](const ButtonKind& entry) {
         // operator[] on purpose: a flag without a button keeps an empty entry,
         // which SetMessageButtons() then reports; a missing text reads as empty.
         QPushButton* button = d->m_mpButtons[entry.flag];
@@ -1017,7 +1017,7 @@ void LumoMessageDialog::SetMessageButtons(const int& buttons)
 
     // Walks the present entries in ascending flag order; the first empty one stops it.
     for (auto it = d->m_mpButtons.constBegin(); it != d->m_mpButtons.constEnd(); ++it) {
-        const ButtonSpec* entry = SpecOfFlag(it.key());
+        const ButtonKind* entry = KindOfFlag(it.key());
         if (!entry)
             continue;
         QPushButton* button = it.value();

@@ -33,7 +33,7 @@ detail::StaticPointer<MessageDialog> s_pInstance;
 
 // One row per button, in the order of the mask's bits: the visibility checks and
 // the first focus go through it in this order, the bottom row shows it reversed.
-struct ButtonSpec
+struct ButtonKind
 {
     MessageDialog::MessageDialogButton flag;
     const char* caption; // the source, UTF-8, in the context below
@@ -45,7 +45,7 @@ struct ButtonSpec
 
 constexpr char kTrContext[] = "vantorix::MessageDialog";
 
-const ButtonSpec kButtons[] = {
+const ButtonKind kButtons[] = {
     {MessageDialog::BtnOk, QT_TRANSLATE_NOOP("vantorix::MessageDialog", "确定"), "OkButton",
      "QPushButton{background-color:rgba(82,145,221,255);color:rgba(255,255,255,255)"
      ";" VANTORIX_FONT_CSS "border:1px solid rgba(82,145,221,255);"
@@ -162,7 +162,7 @@ class MessageDialogPrivate
 public:
     struct Button
     {
-        const ButtonSpec* spec;
+        const ButtonKind* kind;
         QPointer<QPushButton> button;
     };
 
@@ -170,7 +170,7 @@ public:
     const Button* Find(MessageDialog::MessageDialogButton flag) const
     {
         for (const Button& entry : m_mpButtons) {
-            if (entry.spec->flag == flag)
+            if (entry.kind->flag == flag)
                 return &entry;
         }
         return nullptr;
@@ -298,13 +298,13 @@ void MessageDialog::Init()
 
     AddBottomStretch(0);
 
-    for (auto spec = std::rbegin(kButtons); spec != std::rend(kButtons); ++spec) {
-        auto* button = new QPushButton(detail::Tr(kTrContext, spec->caption), this);
-        VANTORIX_DEBUG_CHECK(button, spec->madeCheck, return );
-        button->setObjectName(QLatin1String(spec->objectName));
+    for (auto kind = std::rbegin(kButtons); kind != std::rend(kButtons); ++kind) {
+        auto* button = new QPushButton(detail::Tr(kTrContext, kind->caption), this);
+        VANTORIX_DEBUG_CHECK(button, kind->madeCheck, return );
+        button->setObjectName(QLatin1String(kind->objectName));
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QString::fromUtf8(spec->styleSheet));
-        if (spec->flag == BtnOk) {
+        button->setStyleSheet(QString::fromUtf8(kind->styleSheet));
+        if (kind->flag == BtnOk) {
             connect(button, &QPushButton::clicked, this, &MessageDialog::OnOk);
         } else {
             // Cancel accepts too: only the stored result tells the two buttons apart.
@@ -314,7 +314,7 @@ void MessageDialog::Init()
             });
         }
         AddBottomButton(button);
-        d->m_mpButtons.insert(d->m_mpButtons.begin(), {&*spec, button});
+        d->m_mpButtons.insert(d->m_mpButtons.begin(), {&*kind, button});
     }
 
     auto* focusMark = new detail::FocusMark(this);
@@ -326,7 +326,7 @@ void MessageDialog::Init()
             return;
         for (const MessageDialogPrivate::Button& entry : d->m_mpButtons) {
             if (entry.button)
-                entry.button->setText(detail::Tr(kTrContext, entry.spec->caption));
+                entry.button->setText(detail::Tr(kTrContext, entry.kind->caption));
         }
     });
 }
@@ -493,8 +493,8 @@ void MessageDialog::SetButtons(int buttons)
     }
 
     for (const MessageDialogPrivate::Button& entry : d->m_mpButtons) {
-        VANTORIX_DEBUG_CHECK(entry.button, entry.spec->missingCheck, return );
-        entry.button->setVisible((buttons & entry.spec->flag) != 0);
+        VANTORIX_DEBUG_CHECK(entry.button, entry.kind->missingCheck, return );
+        entry.button->setVisible((buttons & entry.kind->flag) != 0);
     }
 }
 
