@@ -27,6 +27,10 @@ class WindowDraggerPrivate;
 /// The filter only watches presses, releases and double clicks, so the handle's
 /// own handlers still decide whether those are accepted; the moves of a running
 /// drag are taken (accepted, not passed on).
+///
+/// @since 1.1: an event filter attached with Attach(). In 1.0 it was a plain value
+/// that a widget fed its mouse events through Press(), Move() and Release(); that
+/// form is gone, so code built against the 1.0 class must be rebuilt.
 class VANTORIXELEMENTUI_EXPORT WindowDragger : public QObject
 {
     Q_OBJECT
