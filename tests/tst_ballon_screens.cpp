@@ -15,43 +15,11 @@
 #include <QWidget>
 #include <QtTest>
 
+#include "BallonIconCheck.h"
+
 #include <memory>
 
 using vantorix::CustomBallon;
-
-namespace {
-
-const char* const kInfo = ":/images/Announcement/Info/16x16.png";
-const char* const kInfoSharp = ":/images/Announcement/Info/16x16@2x.png";
-
-QLabel* iconLabel(CustomBallon* ballon)
-{
-    const auto labels = ballon->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    return labels.size() == 2 ? labels[0] : nullptr;
-}
-
-QImage argb(const QPixmap& pixmap)
-{
-    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// The icon as the label shows it for @p ratio: the sharper image at 2, in device pixels.
-bool iconDrawnFor(CustomBallon* ballon, qreal ratio)
-{
-    QLabel* icon = iconLabel(ballon);
-    if (!icon)
-        return false;
-    const QPixmap shown = icon->pixmap(Qt::ReturnByValue);
-    const int side = qRound(16 * ratio);
-    if (shown.isNull() || !qFuzzyCompare(shown.devicePixelRatio(), ratio)
-        || shown.size() != QSize(side, side))
-        return false;
-    const QPixmap source(QLatin1String(ratio > 1 ? kInfoSharp : kInfo));
-    return argb(shown)
-           == argb(source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-} // namespace
 
 class BallonScreensTest : public QObject
 {
@@ -81,7 +49,7 @@ void BallonScreensTest::initTestCase()
     }
     if (!m_plain || !m_sharp)
         QSKIP("needs two screens at device pixel ratios 1 and 2 (Qt 6's offscreen platform)");
-    QVERIFY(!QPixmap(QLatin1String(kInfoSharp)).isNull());
+    QVERIFY(!QPixmap(QStringLiteral(":/images/Announcement/Info/16x16@2x.png")).isNull());
 }
 
 void BallonScreensTest::init()
@@ -123,23 +91,23 @@ void BallonScreensTest::iconFollowsTheWindowsRatio()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->screen(), m_plain);
-    QVERIFY(iconDrawnFor(ballon, 1.0));
+    QVERIFY(vantorix::fixture::BallonInfoIconDrawnFor(ballon, 1.0));
 
     for (int round = 0; round < 2; ++round) {
         window->move(m_sharp->geometry().topLeft() + QPoint(100, 100));
         QTRY_COMPARE(window->screen(), m_sharp);
-        QTRY_VERIFY(iconDrawnFor(ballon, 2.0));
+        QTRY_VERIFY(vantorix::fixture::BallonInfoIconDrawnFor(ballon, 2.0));
         window->move(m_plain->geometry().topLeft() + QPoint(100, 100));
         QTRY_COMPARE(window->screen(), m_plain);
-        QTRY_VERIFY(iconDrawnFor(ballon, 1.0));
+        QTRY_VERIFY(vantorix::fixture::BallonInfoIconDrawnFor(ballon, 1.0));
     }
 
     // A hidden icon stays hidden and empty on the way.
     ballon->ConfigIcon(CustomBallon::NoIcon);
     window->move(m_sharp->geometry().topLeft() + QPoint(100, 100));
     QTRY_COMPARE(window->screen(), m_sharp);
-    QVERIFY(iconLabel(ballon)->isHidden());
-    QVERIFY(iconLabel(ballon)->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(vantorix::fixture::BallonIconLabel(ballon)->isHidden());
+    QVERIFY(vantorix::fixture::BallonIconLabel(ballon)->pixmap(Qt::ReturnByValue).isNull());
     if (ownWindow)
         CustomBallon::Destroy(ballon->Key());
 }

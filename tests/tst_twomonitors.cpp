@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "BallonIconCheck.h"
+
 #include <memory>
 #include <string>
 
@@ -27,36 +29,6 @@ namespace {
 
 // Set by ctest for the run whose monitors get device pixel ratios 1 and 2.
 const char* const kRatiosVariable = "VANTORIX_MONITOR_RATIOS_1_2";
-
-const char* const kInfo = ":/images/Announcement/Info/16x16.png";
-const char* const kInfoSharp = ":/images/Announcement/Info/16x16@2x.png";
-
-QLabel* iconLabel(CustomBallon* ballon)
-{
-    const auto labels = ballon->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    return labels.size() == 2 ? labels[0] : nullptr;
-}
-
-QImage argb(const QPixmap& pixmap)
-{
-    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// The icon as the label shows it for @p ratio: the sharper image at 2, in device pixels.
-bool iconDrawnFor(CustomBallon* ballon, qreal ratio)
-{
-    QLabel* icon = iconLabel(ballon);
-    if (!icon)
-        return false;
-    const QPixmap shown = icon->pixmap(Qt::ReturnByValue);
-    const int side = qRound(16 * ratio);
-    if (shown.isNull() || !qFuzzyCompare(shown.devicePixelRatio(), ratio)
-        || shown.size() != QSize(side, side))
-        return false;
-    const QPixmap source(QLatin1String(ratio > 1 ? kInfoSharp : kInfo));
-    return argb(shown)
-           == argb(source.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
 
 } // namespace
 
@@ -141,14 +113,14 @@ void TwoMonitorsTest::ballonIconFollowsTheWindowsRatio()
     ballon->show();
     QVERIFY(QTest::qWaitForWindowExposed(ballon));
     QCOMPARE(ballon->screen(), plain);
-    QVERIFY(iconDrawnFor(ballon, 1.0));
+    QVERIFY(vantorix::fixture::BallonInfoIconDrawnFor(ballon, 1.0));
     for (int round = 0; round < 2; ++round) {
         ballon->move(sharp->geometry().topLeft() + QPoint(50, 50));
         QTRY_COMPARE(ballon->screen(), sharp);
-        QTRY_VERIFY(iconDrawnFor(ballon, 2.0));
+        QTRY_VERIFY(vantorix::fixture::BallonInfoIconDrawnFor(ballon, 2.0));
         ballon->move(plain->geometry().topLeft() + QPoint(100, 100));
         QTRY_COMPARE(ballon->screen(), plain);
-        QTRY_VERIFY(iconDrawnFor(ballon, 1.0));
+        QTRY_VERIFY(vantorix::fixture::BallonInfoIconDrawnFor(ballon, 1.0));
     }
     CustomBallon::Destroy(ballon->Key());
 }
