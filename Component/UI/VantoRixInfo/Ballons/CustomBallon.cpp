@@ -277,6 +277,11 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Show:
     case QEvent::Hide:
+        // Decided at once: a frame may come between this event and a posted check (the
+        // window's repaint is only posted at low priority, and a busy machine can run
+        // one first), and it would show the balloon over an anchor that is gone. Checked
+        // again after the layout has had its turn, which may move the anchor back.
+        Place(false);
         RequestVisibilityCheck();
         break;
     default:
