@@ -1,11 +1,12 @@
-// The dialogs on a real X server, driven by real input through the X server
-// (tools/with-xserver; skipped elsewhere): dragging, the see-through shadow margin
-// and the keyboard.
+// The dialogs and a bulletin on a real X server, driven by real input through the X
+// server (tools/with-xserver; skipped elsewhere): dragging, the see-through shadow
+// margin, the keyboard and the wheel.
 
 #include "TestSupport.h"
 #include "XServerSupport.h"
 
 #include <VantoRixElementUI/TitleBar.h>
+#include <VantoRixInfo/Bulletins/LumoBulletin.h>
 #include <VantoRixInfo/Dialogs/BaseDialog.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <QtTest>
 
@@ -23,6 +25,7 @@
 #include <memory>
 
 using vantorix::BaseDialog;
+using vantorix::LumoBulletin;
 using vantorix::LumoMessageDialog;
 using vantorix::MessageDialog;
 using vantorix::TitleBar;
@@ -106,6 +109,8 @@ private slots:
     void enterAnswersTheSameButtonOnEveryShow_data();
     void enterAnswersTheSameButtonOnEveryShow();
     void everyShowIsCentredOverTheParent();
+    void wheelLeavesBulletinsToTheirDelays_data();
+    void wheelLeavesBulletinsToTheirDelays();
 
 private:
     std::unique_ptr<QWidget> m_backdrop;
@@ -371,6 +376,65 @@ void DesktopTest::everyShowIsCentredOverTheParent()
             first = seen;
         QVERIFY2(seen == first, where.constData());
     }
+}
+
+void DesktopTest::wheelLeavesBulletinsToTheirDelays_data()
+{
+    QTest::addColumn<bool>("scrolled");
+    QTest::addColumn<int>("button");
+    // X buttons 4 and 5 scroll up and down, 6 and 7 sideways.
+    QTest::newRow("plain host, down") << false << 5;
+    QTest::newRow("plain host, sideways") << false << 7;
+    QTest::newRow("scrolled content, down") << true << 5;
+}
+
+void DesktopTest::wheelLeavesBulletinsToTheirDelays()
+{
+    QFETCH(bool, scrolled);
+    QFETCH(int, button);
+    QWidget* host = m_backdrop.get();
+    if (scrolled) {
+        auto* area = new QScrollArea(m_backdrop.get());
+        auto* content = new QWidget;
+        content->setMinimumSize(860, 3000);
+        area->setWidget(content);
+        area->setGeometry(m_backdrop->rect());
+        area->show();
+        host = content;
+    }
+    // A host that shows bulletins one after another: an earlier, short one is still
+    // there when the long one comes, at the same place.
+    LumoBulletin::SingleShot(L"已复制", LumoBulletin::Success, 300, host);
+    const QPointer<LumoBulletin> earlier
+        = host->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly).last();
+    LumoBulletin::SingleShot(L"已保存到磁盘", LumoBulletin::Info, 20000, host);
+    const QList<LumoBulletin*> all
+        = host->findChildren<LumoBulletin*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(all.size(), 2);
+    // The one just made is the last child; findChild would name the earlier one.
+    const QPointer<LumoBulletin> bulletin = all.last();
+    QVERIFY(bulletin != earlier);
+    QCOMPARE(host->findChild<LumoBulletin*>(), earlier.data());
+    int closings = 0;
+    connect(bulletin.data(), &LumoBulletin::WillClose, this, [&closings] { ++closings; });
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY(bulletin->isVisible());
+
+    QVERIFY(xserver::PointerTo(bulletin->mapToGlobal(bulletin->rect().center())));
+    QVERIFY(
+        xserver::Xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("5"),
+                      QStringLiteral("--delay"), QStringLiteral("0"), QString::number(button)}));
+    // The earlier one goes on time (300 ms and its 500 ms fade), not before.
+    QTRY_VERIFY_WITH_TIMEOUT(!earlier, 5000);
+    QVERIFY2(clock.elapsed() >= 700, QByteArray::number(clock.elapsed()).constData());
+    // Long enough after the clicks for a close they caused to have come through.
+    QTest::qWait(1000);
+    QVERIFY2(bulletin, "the wheel closed the bulletin");
+    QVERIFY(bulletin->isVisible());
+    QCOMPARE(closings, 0);
+    if (scrolled)
+        QVERIFY(host->pos().y() < 0);
 }
 
 QTEST_MAIN(DesktopTest)
