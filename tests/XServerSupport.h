@@ -114,7 +114,8 @@ inline bool PointerTo(const QPoint& global)
         return false;
     // Not xdotool's --sync: it waits for a change, so a move to where the pointer
     // already is would hang it.
-    return QTest::qWaitFor([&n] { return ToNative(PointerPos()) == n; }, 5000);
+    // Each look is one more xdotool run, which a loaded machine makes slow.
+    return QTest::qWaitFor([&n] { return ToNative(PointerPos()) == n; }, 10000);
 }
 
 /// X button numbers: 1 left, 2 middle, 3 right.

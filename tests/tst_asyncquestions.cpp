@@ -658,13 +658,14 @@ void AsyncQuestionsTest::copyTakesMessageThenDetails()
     LumoMessageDialog* dialog = Dlg::Get(m_host)->SetDetails(QStringLiteral("错误码 0x80070005"));
     QString copied;
     ModalRun run(ModalRun::on(dialog), [&copied](QDialog* d) {
-        // A window shortcut: it needs the dialog to be the active window.
-        if (!QTest::qWaitForWindowActive(d))
+        if (!QTest::qWaitForWindowExposed(d))
             return;
         QGuiApplication::clipboard()->clear();
         // The copy shortcut is the window's: it needs the window active, which a
         // loaded machine may not have made it yet.
         QApplication::setActiveWindow(d);
+        if (!QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }))
+            return;
         QTest::keyClick(buttonOf(d, "ButtonOk"), Qt::Key_C, Qt::ControlModifier);
         copied = QGuiApplication::clipboard()->text();
         d->reject();
