@@ -69,7 +69,9 @@ inline QString Run(const QString& program, const QStringList& args)
         return QString();
     QElapsedTimer clock;
     clock.start();
-    while (!process.waitForFinished(5)) {
+    // waitForFinished() is false, not true, for a tool that has already ended, and the
+    // events handled here may be the ones that tell of its end.
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(5)) {
         QCoreApplication::processEvents();
         if (clock.elapsed() > 10000) {
             process.kill();

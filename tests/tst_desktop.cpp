@@ -358,10 +358,16 @@ void DesktopTest::everyShowIsCentredOverTheParent()
     for (int run = 0; run < 3; ++run) {
         QRect seen;
         ModalRun modal([&seen, &centred](QDialog* d) {
-            QTest::qWaitFor([d] { return xserver::Settled(d); }, 5000);
-            // A window manager may still be placing it.
-            QTest::qWaitFor(
-                [d, &seen, &centred] { return centred(seen = xserver::WindowGeometry(d)); }, 2000);
+            // Either wait may end unmet: the place seen last is what the run checks.
+            if (QTest::qWaitFor([d] { return xserver::Settled(d); }, 5000)) {
+                // A window manager may still be placing it.
+                if (!QTest::qWaitFor(
+                        [d, &seen, &centred] { return centred(seen = xserver::WindowGeometry(d)); },
+                        2000))
+                    qInfo("not centred within 2 s");
+            } else {
+                seen = xserver::WindowGeometry(d);
+            }
             d->reject();
         });
         MessageDialog::Show(m_backdrop.get(), QStringLiteral("问题"), QStringLiteral("继续吗？"),
