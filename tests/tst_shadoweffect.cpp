@@ -10,8 +10,10 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 
+#include <QBackingStore>
 #include <QCryptographicHash>
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -20,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using vantorix::LumoBulletin;
 using vantorix::LumoMessageDialog;
@@ -109,6 +112,8 @@ private slots:
     void shadowIsSharedAndKeyedByShape();
     void sameSizeNewShapeGetsItsOwnShadow();
     void cacheStaysWithinItsLimit();
+    void partRepaintSamePixelsAsQtsEffect_data();
+    void partRepaintSamePixelsAsQtsEffect();
 
 private:
     /// Shows a styled dialog and runs @p atFrame on it from inside its first paint's
@@ -379,6 +384,111 @@ void ShadowEffectTest::cacheStaysWithinItsLimit()
     bulletin->ConfigMessage(first);
     bulletin->repaint();
     QCOMPARE(detail::ShadowCacheStatistics().misses, 41);
+}
+
+void ShadowEffectTest::partRepaintSamePixelsAsQtsEffect_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("hover"); // the pointer is on the OK button for the repaint
+    QTest::addColumn<bool>("opaque"); // the part lies on opaque pixels of the card
+
+    QTest::newRow("hovered button") << QStringLiteral("ok") << true << true;
+    QTest::newRow("message text") << QStringLiteral("text") << false << true;
+    QTest::newRow("through the text's glyphs") << QStringLiteral("glyphs") << false << true;
+    QTest::newRow("both buttons, one hovered") << QStringLiteral("buttons") << true << true;
+    QTest::newRow("text and hovered button") << QStringLiteral("text+ok") << true << true;
+    QTest::newRow("rounded corner") << QStringLiteral("corner") << false << false;
+    QTest::newRow("across the card's edge") << QStringLiteral("edge") << false << false;
+}
+
+void ShadowEffectTest::partRepaintSamePixelsAsQtsEffect()
+{
+    QFETCH(QString, part);
+    QFETCH(bool, hover);
+    QFETCH(bool, opaque);
+
+    const QString message = QStringLiteral("检测到 3 个冲突的文件。");
+    runDialog(
+        message.toStdWString(), LumoMessageDialog::Info,
+        LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel, 0, [&](LumoMessageDialog* d) {
+            QWidget* card = d->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+            auto* ok = d->findChild<QWidget*>(QStringLiteral("ButtonOk"));
+            auto* cancel = d->findChild<QWidget*>(QStringLiteral("ButtonCancel"));
+            QLabel* text = nullptr;
+            for (QLabel* label : d->findChildren<QLabel*>()) {
+                if (label->text() == message)
+                    text = label;
+            }
+            QVERIFY(card && ok && cancel && text);
+            // Its activation repaints the whole window: over before the parts are.
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const QRect cardRect = card->geometry();
+            auto inDialog = [d](QWidget* w) { return QRect(w->mapTo(d, QPoint()), w->size()); };
+            QRegion region;
+            if (part == QLatin1String("ok"))
+                region = inDialog(ok);
+            else if (part == QLatin1String("text"))
+                region = inDialog(text);
+            else if (part == QLatin1String("glyphs"))
+                region = inDialog(text).adjusted(3, 2, -60, -7);
+            else if (part == QLatin1String("buttons"))
+                region = QRegion(inDialog(ok)) + inDialog(cancel);
+            else if (part == QLatin1String("text+ok"))
+                region = QRegion(inDialog(text)) + inDialog(ok).adjusted(5, 3, -5, -3);
+            else if (part == QLatin1String("corner"))
+                region = QRect(cardRect.topLeft(), QSize(8, 8));
+            else
+                region = QRect(inDialog(ok).left(), cardRect.bottom() - 3, 40, 8);
+
+            // The window's backing store itself, at its full pixel ratio (a grab of
+            // the screen may scale it).
+            auto store = [d] {
+                QPaintDevice* device
+                    = d->backingStore() ? d->backingStore()->paintDevice() : nullptr;
+                return device && device->devType() == QInternal::Image
+                           ? Md5(*static_cast<QImage*>(device))
+                           : QString();
+            };
+            // The pointer moves on the dialog's own window (the host's lies under
+            // it); its corner is in the shadow's margin, on no button. The window's
+            // first pointer event only enters the window itself.
+            const QPoint away(1, 1);
+            const QPoint overOk = ok->mapTo(d, ok->rect().center());
+            QTest::mouseMove(d->windowHandle(), away + QPoint(1, 1));
+            // A whole frame first, then only the part: a repaint starts from a
+            // cleared part of the window, so whatever the part shows is drawn again.
+            using Stores = std::pair<QString, QString>; // the whole frame, then the part's
+            auto repaintPart = [&](Stores& stores) {
+                QTest::mouseMove(d->windowHandle(), away);
+                if (!QTest::qWaitFor([ok] { return !ok->underMouse(); }))
+                    return false;
+                d->repaint();
+                stores.first = store();
+                QTest::mouseMove(d->windowHandle(), hover ? overOk : away);
+                if (!QTest::qWaitFor([ok, want = hover] { return ok->underMouse() == want; }))
+                    return false;
+                d->repaint(region);
+                stores.second = store();
+                QTest::mouseMove(d->windowHandle(), away);
+                return true;
+            };
+
+            const std::int64_t opaqueBefore = detail::ShadowCacheStatistics().opaqueRepaints;
+            Stores ours;
+            QVERIFY2(repaintPart(ours), "the pointer did not reach the button or leave it");
+            QVERIFY(!ours.first.isEmpty());
+            QCOMPARE(detail::ShadowCacheStatistics().opaqueRepaints > opaqueBefore, opaque);
+            if (hover)
+                QVERIFY2(ours.second != ours.first, "the hovered button was not drawn again");
+            else
+                QCOMPARE(ours.second, ours.first);
+
+            InstallQtsEffect(card);
+            Stores qts;
+            QVERIFY2(repaintPart(qts), "the pointer did not reach the button or leave it");
+            QCOMPARE(ours.first, qts.first);
+            QCOMPARE(ours.second, qts.second);
+        });
 }
 
 QTEST_MAIN(ShadowEffectTest)
