@@ -234,7 +234,8 @@ QRegion RepaintedPart(const QPainter& painter, const QWidget& source, qreal dpr)
 {
     const QTransform world = painter.worldTransform();
     if (painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || painter.hasClipping() || world.type() > QTransform::TxTranslate)
+        || painter.hasClipping() || world.type() > QTransform::TxTranslate
+        || world.dx() != qRound(world.dx()) || world.dy() != qRound(world.dy()))
         return {};
     const QRegion part
         = SourceRegion(painter.paintEngine()->systemClip(), painter.deviceTransform(), dpr);
