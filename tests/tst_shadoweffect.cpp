@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using vantorix::LumoBulletin;
 using vantorix::LumoMessageDialog;
@@ -39,6 +40,15 @@ QString Md5(const QImage& image)
                                     int(flat.sizeInBytes())),
             QCryptographicHash::Md5)
             .toHex());
+}
+
+/// The window's backing store itself, at its full pixel ratio (a grab of the
+/// screen may scale it); empty where it is not an image.
+QString BackingStoreMd5(QWidget* window)
+{
+    QPaintDevice* device = window->backingStore() ? window->backingStore()->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? Md5(*static_cast<QImage*>(device))
+                                                           : QString();
 }
 
 /// What a user can see of @p window: its grab(), its backing store (the offscreen
@@ -114,6 +124,7 @@ private slots:
     void cacheStaysWithinItsLimit();
     void partRepaintSamePixelsAsQtsEffect_data();
     void partRepaintSamePixelsAsQtsEffect();
+    void scatteredPartsSamePixelsAsQtsEffect();
 
 private:
     /// Shows a styled dialog and runs @p atFrame on it from inside its first paint's
@@ -440,15 +451,7 @@ void ShadowEffectTest::partRepaintSamePixelsAsQtsEffect()
             else
                 region = QRect(inDialog(ok).left(), cardRect.bottom() - 3, 40, 8);
 
-            // The window's backing store itself, at its full pixel ratio (a grab of
-            // the screen may scale it).
-            auto store = [d] {
-                QPaintDevice* device
-                    = d->backingStore() ? d->backingStore()->paintDevice() : nullptr;
-                return device && device->devType() == QInternal::Image
-                           ? Md5(*static_cast<QImage*>(device))
-                           : QString();
-            };
+            auto store = [d] { return BackingStoreMd5(d); };
             // The pointer moves on the dialog's own window (the host's lies under
             // it); its corner is in the shadow's margin, on no button. The window's
             // first pointer event only enters the window itself.
@@ -489,6 +492,71 @@ void ShadowEffectTest::partRepaintSamePixelsAsQtsEffect()
             QCOMPARE(ours.first, qts.first);
             QCOMPARE(ours.second, qts.second);
         });
+}
+
+void ShadowEffectTest::scatteredPartsSamePixelsAsQtsEffect()
+{
+    // Parts of any shape, as an expose or a host's update() makes them: cutting
+    // through glyphs, borders and rounded corners, one to four rectangles each.
+    runDialog(L"检测到 3 个冲突的文件，继续操作将覆盖目标文件夹中的同名文件。",
+              LumoMessageDialog::Warning, LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo, 0,
+              [&](LumoMessageDialog* d) {
+                  QWidget* card = d->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+                  QVERIFY(card);
+                  QVERIFY(QTest::qWaitForWindowActive(d));
+                  const QRect cardRect = card->geometry();
+                  quint32 seed = 2024;
+                  auto next = [&seed](int bound) {
+                      seed = seed * 1664525u + 1013904223u;
+                      return int((seed >> 8) % quint32(bound));
+                  };
+                  // Every fifth part also reaches into one of the four corners.
+                  std::vector<QRegion> parts;
+                  for (int i = 0; i < 40; ++i) {
+                      QRegion part;
+                      for (int k = 0; k <= i % 3; ++k) {
+                          const int x = next(cardRect.width() - 1);
+                          const int y = next(cardRect.height() - 1);
+                          part += QRect(cardRect.x() + x, cardRect.y() + y,
+                                        1 + next(cardRect.width() - x),
+                                        1 + next(cardRect.height() - y));
+                      }
+                      if (i % 5 == 4) {
+                          QRect corner(cardRect.topLeft(), QSize(1 + next(cardRect.width() / 2),
+                                                                 1 + next(cardRect.height() / 2)));
+                          if ((i / 5) % 2)
+                              corner.moveRight(cardRect.right());
+                          if ((i / 10) % 2)
+                              corner.moveBottom(cardRect.bottom());
+                          part += corner;
+                      }
+                      parts.push_back(part);
+                  }
+                  auto store = [d] { return BackingStoreMd5(d); };
+                  // Each part after a whole frame: a repaint starts from a cleared part.
+                  auto repaintEach = [&] {
+                      QStringList stores;
+                      for (const QRegion& part : parts) {
+                          d->repaint();
+                          d->repaint(part);
+                          stores << store();
+                      }
+                      return stores;
+                  };
+
+                  const std::int64_t opaqueBefore = detail::ShadowCacheStatistics().opaqueRepaints;
+                  const QStringList ours = repaintEach();
+                  const std::int64_t opaque
+                      = detail::ShadowCacheStatistics().opaqueRepaints - opaqueBefore;
+                  QVERIFY2(opaque > 0 && opaque < std::int64_t(parts.size()),
+                           "the parts should take both paths");
+                  InstallQtsEffect(card);
+                  const QStringList qts = repaintEach();
+                  QCOMPARE(ours.size(), qts.size());
+                  for (int i = 0; i < ours.size(); ++i)
+                      QVERIFY2(!ours[i].isEmpty() && ours[i] == qts[i],
+                               qPrintable(QStringLiteral("part %1").arg(i)));
+              });
 }
 
 QTEST_MAIN(ShadowEffectTest)
