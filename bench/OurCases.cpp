@@ -92,8 +92,8 @@ void OpenStyledDialog(bool before)
     ShowAndPaint(g_openDialog);
 }
 
-/// One repaint of the OK button, as a hover or a press causes: the card's effect
-/// draws the whole card again.
+/// One repaint of the OK button, as a hover or a press causes. Qt's shadow draws
+/// the whole card again for it.
 void RepaintStyledButton()
 {
     auto* button = g_openDialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"));

@@ -10,8 +10,10 @@
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Internal/ShadowEffect_p.h>
 
+#include <QBackingStore>
 #include <QCryptographicHash>
 #include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -20,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using vantorix::LumoBulletin;
 using vantorix::LumoMessageDialog;
@@ -36,6 +40,15 @@ QString Md5(const QImage& image)
                                     int(flat.sizeInBytes())),
             QCryptographicHash::Md5)
             .toHex());
+}
+
+/// The window's backing store itself, at its full pixel ratio (a grab of the
+/// screen may scale it); empty where it is not an image.
+QString BackingStoreMd5(QWidget* window)
+{
+    QPaintDevice* device = window->backingStore() ? window->backingStore()->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? Md5(*static_cast<QImage*>(device))
+                                                           : QString();
 }
 
 /// What a user can see of @p window: its grab(), its backing store (the offscreen
@@ -109,6 +122,9 @@ private slots:
     void shadowIsSharedAndKeyedByShape();
     void sameSizeNewShapeGetsItsOwnShadow();
     void cacheStaysWithinItsLimit();
+    void partRepaintSamePixelsAsQtsEffect_data();
+    void partRepaintSamePixelsAsQtsEffect();
+    void scatteredPartsSamePixelsAsQtsEffect();
 
 private:
     /// Shows a styled dialog and runs @p atFrame on it from inside its first paint's
@@ -379,6 +395,168 @@ void ShadowEffectTest::cacheStaysWithinItsLimit()
     bulletin->ConfigMessage(first);
     bulletin->repaint();
     QCOMPARE(detail::ShadowCacheStatistics().misses, 41);
+}
+
+void ShadowEffectTest::partRepaintSamePixelsAsQtsEffect_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("hover"); // the pointer is on the OK button for the repaint
+    QTest::addColumn<bool>("opaque"); // the part lies on opaque pixels of the card
+
+    QTest::newRow("hovered button") << QStringLiteral("ok") << true << true;
+    QTest::newRow("message text") << QStringLiteral("text") << false << true;
+    QTest::newRow("through the text's glyphs") << QStringLiteral("glyphs") << false << true;
+    QTest::newRow("both buttons, one hovered") << QStringLiteral("buttons") << true << true;
+    QTest::newRow("text and hovered button") << QStringLiteral("text+ok") << true << true;
+    QTest::newRow("rounded corner") << QStringLiteral("corner") << false << false;
+    QTest::newRow("across the card's edge") << QStringLiteral("edge") << false << false;
+}
+
+void ShadowEffectTest::partRepaintSamePixelsAsQtsEffect()
+{
+    QFETCH(QString, part);
+    QFETCH(bool, hover);
+    QFETCH(bool, opaque);
+
+    const QString message = QStringLiteral("检测到 3 个冲突的文件。");
+    runDialog(
+        message.toStdWString(), LumoMessageDialog::Info,
+        LumoMessageDialog::BtnOk | LumoMessageDialog::BtnCancel, 0, [&](LumoMessageDialog* d) {
+            QWidget* card = d->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+            auto* ok = d->findChild<QWidget*>(QStringLiteral("ButtonOk"));
+            auto* cancel = d->findChild<QWidget*>(QStringLiteral("ButtonCancel"));
+            QLabel* text = nullptr;
+            for (QLabel* label : d->findChildren<QLabel*>()) {
+                if (label->text() == message)
+                    text = label;
+            }
+            QVERIFY(card && ok && cancel && text);
+            // Its activation repaints the whole window: over before the parts are.
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            const QRect cardRect = card->geometry();
+            auto inDialog = [d](QWidget* w) { return QRect(w->mapTo(d, QPoint()), w->size()); };
+            QRegion region;
+            if (part == QLatin1String("ok"))
+                region = inDialog(ok);
+            else if (part == QLatin1String("text"))
+                region = inDialog(text);
+            else if (part == QLatin1String("glyphs"))
+                region = inDialog(text).adjusted(3, 2, -60, -7);
+            else if (part == QLatin1String("buttons"))
+                region = QRegion(inDialog(ok)) + inDialog(cancel);
+            else if (part == QLatin1String("text+ok"))
+                region = QRegion(inDialog(text)) + inDialog(ok).adjusted(5, 3, -5, -3);
+            else if (part == QLatin1String("corner"))
+                region = QRect(cardRect.topLeft(), QSize(8, 8));
+            else
+                region = QRect(inDialog(ok).left(), cardRect.bottom() - 3, 40, 8);
+
+            auto store = [d] { return BackingStoreMd5(d); };
+            // The pointer moves on the dialog's own window (the host's lies under
+            // it); its corner is in the shadow's margin, on no button. The window's
+            // first pointer event only enters the window itself.
+            const QPoint away(1, 1);
+            const QPoint overOk = ok->mapTo(d, ok->rect().center());
+            QTest::mouseMove(d->windowHandle(), away + QPoint(1, 1));
+            // A whole frame first, then only the part: a repaint starts from a
+            // cleared part of the window, so whatever the part shows is drawn again.
+            using Stores = std::pair<QString, QString>; // the whole frame, then the part's
+            auto repaintPart = [&](Stores& stores) {
+                QTest::mouseMove(d->windowHandle(), away);
+                if (!QTest::qWaitFor([ok] { return !ok->underMouse(); }))
+                    return false;
+                d->repaint();
+                stores.first = store();
+                QTest::mouseMove(d->windowHandle(), hover ? overOk : away);
+                if (!QTest::qWaitFor([ok, want = hover] { return ok->underMouse() == want; }))
+                    return false;
+                d->repaint(region);
+                stores.second = store();
+                QTest::mouseMove(d->windowHandle(), away);
+                return true;
+            };
+
+            const std::int64_t opaqueBefore = detail::ShadowCacheStatistics().opaqueRepaints;
+            Stores ours;
+            QVERIFY2(repaintPart(ours), "the pointer did not reach the button or leave it");
+            QVERIFY(!ours.first.isEmpty());
+            QCOMPARE(detail::ShadowCacheStatistics().opaqueRepaints > opaqueBefore, opaque);
+            if (hover)
+                QVERIFY2(ours.second != ours.first, "the hovered button was not drawn again");
+            else
+                QCOMPARE(ours.second, ours.first);
+
+            InstallQtsEffect(card);
+            Stores qts;
+            QVERIFY2(repaintPart(qts), "the pointer did not reach the button or leave it");
+            QCOMPARE(ours.first, qts.first);
+            QCOMPARE(ours.second, qts.second);
+        });
+}
+
+void ShadowEffectTest::scatteredPartsSamePixelsAsQtsEffect()
+{
+    // Parts of any shape, as an expose or a host's update() makes them: cutting
+    // through glyphs, borders and rounded corners, one to four rectangles each.
+    runDialog(L"检测到 3 个冲突的文件，继续操作将覆盖目标文件夹中的同名文件。",
+              LumoMessageDialog::Warning, LumoMessageDialog::BtnYes | LumoMessageDialog::BtnNo, 0,
+              [&](LumoMessageDialog* d) {
+                  QWidget* card = d->findChild<QWidget*>(QStringLiteral("LumoDialogMainWidget"));
+                  QVERIFY(card);
+                  QVERIFY(QTest::qWaitForWindowActive(d));
+                  const QRect cardRect = card->geometry();
+                  quint32 seed = 2024;
+                  auto next = [&seed](int bound) {
+                      seed = seed * 1664525u + 1013904223u;
+                      return int((seed >> 8) % quint32(bound));
+                  };
+                  // Every fifth part also reaches into one of the four corners.
+                  std::vector<QRegion> parts;
+                  for (int i = 0; i < 40; ++i) {
+                      QRegion part;
+                      for (int k = 0; k <= i % 3; ++k) {
+                          const int x = next(cardRect.width() - 1);
+                          const int y = next(cardRect.height() - 1);
+                          part += QRect(cardRect.x() + x, cardRect.y() + y,
+                                        1 + next(cardRect.width() - x),
+                                        1 + next(cardRect.height() - y));
+                      }
+                      if (i % 5 == 4) {
+                          QRect corner(cardRect.topLeft(), QSize(1 + next(cardRect.width() / 2),
+                                                                 1 + next(cardRect.height() / 2)));
+                          if ((i / 5) % 2)
+                              corner.moveRight(cardRect.right());
+                          if ((i / 10) % 2)
+                              corner.moveBottom(cardRect.bottom());
+                          part += corner;
+                      }
+                      parts.push_back(part);
+                  }
+                  auto store = [d] { return BackingStoreMd5(d); };
+                  // Each part after a whole frame: a repaint starts from a cleared part.
+                  auto repaintEach = [&] {
+                      QStringList stores;
+                      for (const QRegion& part : parts) {
+                          d->repaint();
+                          d->repaint(part);
+                          stores << store();
+                      }
+                      return stores;
+                  };
+
+                  const std::int64_t opaqueBefore = detail::ShadowCacheStatistics().opaqueRepaints;
+                  const QStringList ours = repaintEach();
+                  const std::int64_t opaque
+                      = detail::ShadowCacheStatistics().opaqueRepaints - opaqueBefore;
+                  QVERIFY2(opaque > 0 && opaque < std::int64_t(parts.size()),
+                           "the parts should take both paths");
+                  InstallQtsEffect(card);
+                  const QStringList qts = repaintEach();
+                  QCOMPARE(ours.size(), qts.size());
+                  for (int i = 0; i < ours.size(); ++i)
+                      QVERIFY2(!ours[i].isEmpty() && ours[i] == qts[i],
+                               qPrintable(QStringLiteral("part %1").arg(i)));
+              });
 }
 
 QTEST_MAIN(ShadowEffectTest)

@@ -160,6 +160,7 @@ public:
     }
 
     ShadowCacheStats Stats() const { return m_stats; }
+    void CountOpaqueRepaint() { ++m_stats.opaqueRepaints; }
 
     void Clear()
     {
@@ -185,6 +186,60 @@ ShadowCache& Cache()
 {
     static ShadowCache cache;
     return cache;
+}
+
+/// The pixels of @p clip (device pixels) in the coordinates of the widget that a
+/// painter with @p toDevice paints, or none where they do not fall on whole
+/// pixels of it: only a shift and a whole pixel ratio are followed.
+QRegion SourceRegion(const QRegion& clip, const QTransform& toDevice, qreal dpr)
+{
+    const int ratio = qRound(dpr);
+    const qreal dx = toDevice.dx();
+    const qreal dy = toDevice.dy();
+    if (ratio < 1 || qreal(ratio) != dpr || toDevice.type() > QTransform::TxScale
+        || toDevice.m11() != dpr || toDevice.m22() != dpr || dx != qRound(dx) || dy != qRound(dy))
+        return {};
+    const QPoint shift(qRound(dx), qRound(dy));
+    QRegion source;
+    for (const QRect& device : clip) {
+        const QRect rect = device.translated(-shift);
+        if (rect.x() % ratio || rect.y() % ratio || rect.width() % ratio || rect.height() % ratio)
+            return {};
+        source += QRect(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio,
+                        rect.height() / ratio);
+    }
+    return source;
+}
+
+/// Whether every pixel of @p picture under @p area (logical, picture coordinates)
+/// is opaque.
+bool OpaqueUnder(const QImage& picture, const QRegion& area, int ratio)
+{
+    for (const QRect& logical : area) {
+        const QRect rect(logical.topLeft() * ratio, logical.size() * ratio);
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if ((line[x] & kAlphaBits) != kAlphaBits)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The part of the widget a repaint covers, in the widget's coordinates, where the
+// painter only shifts it by whole pixels and draws it as it is; else none.
+QRegion RepaintedPart(const QPainter& painter, const QWidget& source, qreal dpr)
+{
+    const QTransform world = painter.worldTransform();
+    if (painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.hasClipping() || world.type() > QTransform::TxTranslate
+        || world.dx() != qRound(world.dx()) || world.dy() != qRound(world.dy()))
+        return {};
+    const QRegion part
+        = SourceRegion(painter.paintEngine()->systemClip(), painter.deviceTransform(), dpr);
+    return source.rect().contains(part.boundingRect()) ? part : QRegion();
 }
 
 } // namespace
@@ -217,11 +272,29 @@ void ShadowEffect::draw(QPainter* painter)
         return;
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
-    source->render(&picture, world.map(QPoint()) - area.topLeft(), QRegion(),
-                   QWidget::DrawChildren);
+    const QPoint at = world.map(QPoint()) - area.topLeft();
+    const QPointF position(area.topLeft());
+
+    // A repaint that stays on opaque pixels of the widget (a hovered button, a new
+    // text) shows none of the shadow: those pixels cover it whole. Only that part is
+    // drawn then, into the same picture (its edges decide how text at them is drawn),
+    // and no shadow is looked up. A part that turns out not to be opaque takes the
+    // full path after all.
+    const QRegion part = RepaintedPart(*painter, *source, dpr);
+    if (!part.isEmpty()) {
+        source->render(&picture, at + part.boundingRect().topLeft(), part, QWidget::DrawChildren);
+        if (OpaqueUnder(PixelsOf(picture), part.translated(at), qRound(dpr))) {
+            Cache().CountOpaqueRepaint();
+            painter->setWorldTransform(QTransform());
+            painter->drawPixmap(position, picture, QRectF());
+            painter->setWorldTransform(world);
+            return;
+        }
+        picture.fill(Qt::transparent);
+    }
+    source->render(&picture, at, QRegion(), QWidget::DrawChildren);
 
     const QImage shadow = Cache().ShadowFor(picture, blurRadius(), offset(), color());
-    const QPointF position(area.topLeft());
     painter->setWorldTransform(QTransform());
     painter->drawImage(position, shadow);
     painter->drawPixmap(position, picture, QRectF());

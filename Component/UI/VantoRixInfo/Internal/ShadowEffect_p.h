@@ -7,7 +7,8 @@
 // widget's picture in its pixmap cache for as long as the widget lives. This effect
 // draws the same pixels, but keeps each finished shadow in a small cache shared by
 // all instances, keyed by everything the shadow depends on, and keeps no picture of
-// its own.
+// its own. Qt also draws the whole widget again when only a part of it changes (a
+// hovered button); where that part is opaque, this effect draws only the part.
 
 #include <VantoRixInfo/VantoRixInfoExport.h>
 
@@ -44,6 +45,7 @@ struct ShadowCacheStats
     std::int64_t bytes = 0; ///< image data held
     std::int64_t hits = 0; ///< paints that reused a shadow, since the last clear
     std::int64_t misses = 0; ///< paints that blurred one
+    std::int64_t opaqueRepaints = 0; ///< paints on opaque pixels only: no shadow needed
 };
 
 VANTORIXINFO_TESTS_EXPORT ShadowCacheStats ShadowCacheStatistics();
