@@ -100,6 +100,10 @@ private slots:
     void hostDestroyedWithVisibleAndQueued();
     void buttonsNeverTakeFocus();
     void plainBoardBulletinHasTheUsualChildren();
+    void hostDeletesABulletinItself_data();
+    void hostDeletesABulletinItself();
+    void dismissAllFromADismissedSlot();
+    void hugeActionTextStaysBounded();
 
 private:
     LumoBulletinBoard* board() { return LumoBulletinBoard::For(m_host.get()); }
@@ -563,6 +567,104 @@ void BulletinBoardTest::plainBoardBulletinHasTheUsualChildren()
     QVERIFY(bulletin->width() > plain.width());
     bulletin->ConfigAction(QString());
     QCOMPARE(bulletin->size(), plain);
+}
+
+void BulletinBoardTest::hostDeletesABulletinItself_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("a visible one") << QStringLiteral("visible");
+    QTest::newRow("a waiting one") << QStringLiteral("queued");
+    QTest::newRow("from its own action") << QStringLiteral("action");
+}
+
+// Deleted as a plain widget, the way a host's sweep over its children does it: it
+// has left the board, once, and the board goes on without it.
+void BulletinBoardTest::hostDeletesABulletinItself()
+{
+    QFETCH(QString, which);
+    LumoBulletinBoard* b = board();
+    b->SetMaximumVisible(2);
+    QSignalSpy dismissed(b, &LumoBulletinBoard::Dismissed);
+    QPointer<LumoBulletin> older
+        = b->Post(L"older", LumoBulletin::Info, kLongDelay, QStringLiteral("older"));
+    QPointer<LumoBulletin> newer
+        = b->Post(L"newer", LumoBulletin::Info, kLongDelay, QStringLiteral("newer"));
+    QPointer<LumoBulletin> waiting
+        = b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("waiting"));
+    QVERIFY(waiting->isHidden());
+    const bool queued = which == QLatin1String("queued");
+    QWidget* victim = queued ? waiting.data() : newer.data();
+    if (which == QLatin1String("action")) {
+        newer->ConfigAction(QStringLiteral("Undo"), [victim] { delete victim; });
+        QTest::mouseClick(newer->findChild<QPushButton*>(QStringLiteral("BulletinActionButton")),
+                          Qt::LeftButton);
+    } else {
+        delete victim;
+    }
+    const QString key = queued ? QStringLiteral("waiting") : QStringLiteral("newer");
+    QCOMPARE(dismissed.count(), 1);
+    QCOMPARE(dismissed.first().at(0).toString(), key);
+    QVERIFY(!b->Find(key));
+    QCOMPARE(b->VisibleCount(), 2);
+    QCOMPARE(b->QueuedCount(), 0);
+    QVERIFY(older && older->isVisible());
+    if (!queued) {
+        // The waiting one took the room, at the top.
+        QVERIFY(waiting && waiting->isVisible());
+        QCOMPARE(waiting->pos(), QPoint((800 - waiting->width()) / 2, 56));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(dismissed.count(), 1);
+}
+
+// A slot that clears the board whenever one leaves: each waiting one leaves inside
+// the running call, which must not nest one call deeper for each of them (thousands
+// of waiting bulletins overflowed the stack).
+void BulletinBoardTest::dismissAllFromADismissedSlot()
+{
+    LumoBulletinBoard* b = board();
+    constexpr int posts = 300;
+    b->SetMaximumQueued(posts);
+    int depth = 0;
+    int deepest = 0;
+    QHash<QString, int> times;
+    connect(b, &LumoBulletinBoard::Dismissed, this, [&](const QString& key) {
+        ++times[key];
+        deepest = std::max(deepest, ++depth);
+        b->DismissAll();
+        --depth;
+    });
+    for (int i = 0; i < posts; ++i)
+        b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("k%1").arg(i));
+    QCOMPARE(b->QueuedCount(), posts - 3);
+    b->Dismiss(QStringLiteral("k%1").arg(posts - 1));
+    QCOMPARE(b->QueuedCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(times.size(), posts, kTimeout);
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key()));
+    QCOMPARE(b->VisibleCount() + b->QueuedCount(), 0);
+    QVERIFY2(deepest <= 2, qPrintable(QString::number(deepest)));
+}
+
+// Bounded as the message is: past that, a longer text makes the bulletin no wider
+// (a megabyte of text made it millions of pixels wide, and its shadow rendered it all).
+void BulletinBoardTest::hugeActionTextStaysBounded()
+{
+    LumoBulletinBoard* b = board();
+    LumoBulletin* shorter = b->Post(L"a", LumoBulletin::Info, kLongDelay);
+    LumoBulletin* longer = b->Post(L"a", LumoBulletin::Info, kLongDelay);
+    shorter->ConfigAction(QString(1 << 16, QLatin1Char('A')));
+    longer->ConfigAction(QString(1 << 20, QLatin1Char('A')));
+    QCOMPARE(longer->width(), shorter->width());
+    QVERIFY2(longer->width() < 3 * 8192, qPrintable(QString::number(longer->width())));
+    auto* action = longer->findChild<QPushButton*>(QStringLiteral("BulletinActionButton"));
+    QVERIFY(action);
+    QVERIFY(action->text().endsWith(QChar(0x2026)));
+    QCOMPARE(action->accessibleName().size(), 1 << 20);
+    // A usual text stays whole.
+    longer->ConfigAction(QStringLiteral("Undo"));
+    QCOMPARE(action->text(), QStringLiteral("Undo"));
+    QVERIFY(longer->width() < shorter->width());
 }
 
 QTEST_MAIN(BulletinBoardTest)

@@ -195,6 +195,9 @@ void LumoBulletinBoardPrivate::Destroyed(QObject* bulletin)
         return;
     const Reason reason = entry->reasonSet ? entry->reason : Reason::Dismissed;
     const QString key = entry->key;
+    // Only its QWidget part is left (its own part and private data are gone), so
+    // nothing of it may be touched from here on.
+    entry->bulletin.clear();
     const std::unique_ptr<Entry> owned = Take(*entry);
     Promote();
     Layout(true);
@@ -464,19 +467,32 @@ void LumoBulletinBoard::Dismiss(const QString& key)
 void LumoBulletinBoard::DismissAll()
 {
     VANTORIX_GUI_THREAD_CHECK(return );
-    // The waiting ones first, so that none of them is shown when a visible one leaves.
-    QStringList keys;
-    for (const std::unique_ptr<Entry>& entry : d->m_queued)
-        keys << entry->key;
-    for (const std::unique_ptr<Entry>& entry : d->m_visible)
-        keys << entry->key;
-    const QPointer<LumoBulletinBoard> alive(this);
-    for (const QString& key : keys) {
-        if (!alive)
-            return;
-        if (Entry* entry = d->m_byKey.value(key))
-            d->Leave(*entry, Reason::Dismissed);
+    // Asked again from a Dismissed() slot while a call runs (a waiting bulletin leaves
+    // at once, inside the call): the running call goes over the board once more
+    // instead, so the stack does not grow by one call for each waiting bulletin.
+    if (d->m_bDismissingAll) {
+        d->m_bDismissAllAgain = true;
+        return;
     }
+    const QPointer<LumoBulletinBoard> alive(this);
+    d->m_bDismissingAll = true;
+    do {
+        d->m_bDismissAllAgain = false;
+        // The waiting ones first, so that none of them is shown when a visible one leaves.
+        QStringList keys;
+        for (const std::unique_ptr<Entry>& entry : d->m_queued)
+            keys << entry->key;
+        for (const std::unique_ptr<Entry>& entry : d->m_visible)
+            keys << entry->key;
+        for (const QString& key : qAsConst(keys)) {
+            if (!alive)
+                return;
+            if (Entry* entry = d->m_byKey.value(key))
+                d->Leave(*entry, Reason::Dismissed);
+        }
+    } while (alive && d->m_bDismissAllAgain);
+    if (alive)
+        d->m_bDismissingAll = false;
 }
 
 void LumoBulletinBoard::SetMaximumVisible(int n)
