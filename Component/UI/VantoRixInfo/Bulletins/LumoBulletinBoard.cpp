@@ -3,6 +3,7 @@
 #include "LumoBulletin_p.h"
 
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
 
 #include <QEasingCurve>
@@ -348,10 +349,13 @@ LumoBulletinBoard::LumoBulletinBoard(QWidget* host)
     host->installEventFilter(this);
     d->WatchWindow();
     QAccessible::installActivationObserver(d.get());
+    // It watches a host that may outlive the library: it goes when the library does.
+    detail::KeepUntilUnload(this);
 }
 
 LumoBulletinBoard::~LumoBulletinBoard()
 {
+    detail::ForgetAtDestruction(this);
     // Nothing is reported from here on: the bulletins go quietly, with the host
     // when it is the host that goes.
     auto quiet = [this](std::unique_ptr<Entry>& entry) {
