@@ -104,6 +104,8 @@ private slots:
     void hostDeletesABulletinItself();
     void dismissAllFromADismissedSlot();
     void hugeActionTextStaysBounded();
+    void aDismissedSlotTakesTheHostDown_data();
+    void aDismissedSlotTakesTheHostDown();
 
 private:
     LumoBulletinBoard* board() { return LumoBulletinBoard::For(m_host.get()); }
@@ -665,6 +667,53 @@ void BulletinBoardTest::hugeActionTextStaysBounded()
     longer->ConfigAction(QStringLiteral("Undo"));
     QCOMPARE(action->text(), QStringLiteral("Undo"));
     QVERIFY(longer->width() < shorter->width());
+}
+
+void BulletinBoardTest::aDismissedSlotTakesTheHostDown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a drop by a new post") << QStringLiteral("post");
+    QTest::newRow("a drop by a smaller queue") << QStringLiteral("queue");
+    QTest::newRow("DismissAll") << QStringLiteral("all");
+    QTest::newRow("the close button") << QStringLiteral("close");
+}
+
+// "The last notice went: close the panel": the slot deletes the host, and with it
+// the board, in the middle of the board's own call.
+void BulletinBoardTest::aDismissedSlotTakesTheHostDown()
+{
+    QFETCH(QString, how);
+    LumoBulletinBoard* b = board();
+    b->SetMaximumVisible(1);
+    b->SetMaximumQueued(2);
+    LumoBulletin* shown = b->Post(L"shown", LumoBulletin::Info, kLongDelay, QStringLiteral("a"));
+    shown->ConfigCloseButton(true);
+    b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("b"));
+    b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("c"));
+    int calls = 0;
+    connect(b, &LumoBulletinBoard::Dismissed, this, [this, &calls] {
+        ++calls;
+        m_host.reset();
+    });
+    if (how == QLatin1String("post")) {
+        QVERIFY(!b->Post(L"pushes one out", LumoBulletin::Info, kLongDelay, QStringLiteral("d")));
+    } else if (how == QLatin1String("queue")) {
+        b->SetMaximumQueued(0);
+    } else if (how == QLatin1String("all")) {
+        b->DismissAll();
+    } else {
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("BulletinCloseButton")),
+                          Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_host, kTimeout);
+    QCOMPARE(calls, 1);
+    if (how == QLatin1String("post") || how == QLatin1String("queue")) {
+        QCOMPARE(m_spy->otherWarnings().size(), 1);
+        QVERIFY(m_spy->otherWarnings().first().contains(QLatin1String("queue is full")));
+        m_spy->clear();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(liveBulletins(), 0);
 }
 
 QTEST_MAIN(BulletinBoardTest)

@@ -84,6 +84,7 @@ void LumoBulletinBoardPrivate::Promote()
 
 void LumoBulletinBoardPrivate::DropOverflow()
 {
+    const QPointer<LumoBulletinBoard> alive(q);
     while (int(m_queued.size()) > m_maxQueued) {
         if (!m_warnedDrop) {
             m_warnedDrop = true;
@@ -93,6 +94,9 @@ void LumoBulletinBoardPrivate::DropOverflow()
         }
         const std::size_t before = m_queued.size();
         Leave(*m_queued.front(), Reason::Dropped);
+        // A Dismissed() slot may have taken the host, and this board, down.
+        if (!alive)
+            return;
         // A bulletin that would not close must not keep this loop running.
         if (m_queued.size() >= before)
             break;
@@ -449,7 +453,10 @@ LumoBulletin* LumoBulletinBoard::Post(const std::wstring& message,
         d->Show(entry);
     } else {
         d->m_queued.push_back(std::move(owned));
+        // Dropping may take it, or (through a Dismissed() slot) the host, away.
+        const QPointer<LumoBulletin> posted(bulletin);
         d->DropOverflow();
+        return posted;
     }
     return bulletin;
 }
