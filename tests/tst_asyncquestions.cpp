@@ -99,6 +99,9 @@ private slots:
     void getDuringRunningShowLetsItFinish();
     void twoQuestionsOpenAtOnce();
     void askingAnInstanceThatIsShowing();
+    void contextThatGoesWithTheDialog_data();
+    void contextThatGoesWithTheDialog();
+    void askedAgainFromTheAnswerOfADyingDialog();
 
     void dontAskAgainRoundTrip();
     void answersThatAreNeverStored_data();
@@ -110,6 +113,7 @@ private slots:
     void extrasAreMadeOnlyWhenAsked();
     void detailsToggleShowsPlainTextAndGrows();
     void copyTakesMessageThenDetails();
+    void detailsTakenAwayWhileOpenGiveBackTheirRoom();
 
 private:
     QPointer<QWidget> m_host;
@@ -431,6 +435,59 @@ void AsyncQuestionsTest::askingAnInstanceThatIsShowing()
     blocking->deleteLater();
 }
 
+void AsyncQuestionsTest::contextThatGoesWithTheDialog_data()
+{
+    QTest::addColumn<bool>("child");
+    QTest::newRow("the dialog itself") << false;
+    QTest::newRow("a child of the dialog") << true;
+}
+
+// A context that dies only after the dialog's own part has gone: the parent's end
+// still answers once, and nothing already freed is touched when the context goes.
+void AsyncQuestionsTest::contextThatGoesWithTheDialog()
+{
+    QFETCH(bool, child);
+    auto* parent = new QWidget(m_host, Qt::Window);
+    parent->show();
+    const QPointer<LumoMessageDialog> dialog = Dlg::Get(parent);
+    QObject* context = child ? new QObject(dialog) : static_cast<QObject*>(dialog.data());
+    Answers answers;
+    openWith(dialog, answers, Dlg::BtnOk | Dlg::BtnCancel, context);
+    QVERIFY(dialog->isVisible());
+    delete parent;
+    QVERIFY(dialog.isNull());
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.calls, 1);
+    QCOMPARE(answers.last, Dlg::ResultNotSet);
+    QVERIFY(!answers.insideOpen);
+}
+
+// The answer a dialog gives as its parent goes asks that same dialog again: refused
+// as on any showing instance, and answered too, once, after the first callback.
+void AsyncQuestionsTest::askedAgainFromTheAnswerOfADyingDialog()
+{
+    auto* parent = new QWidget(m_host, Qt::Window);
+    parent->show();
+    LumoMessageDialog* dialog = Dlg::Get(parent);
+    Answers first;
+    Answers again;
+    dialog->Open(L"第一个", Dlg::Warning, Dlg::BtnOk, &first,
+                 [&first, &again, dialog](Dlg::MessageDialogResult result) {
+                     ++first.calls;
+                     first.last = result;
+                     openWith(dialog, again, Dlg::BtnOk, &again, L"第二个");
+                 });
+    delete parent;
+    QCOMPARE(first.calls, 1);
+    QCOMPARE(first.last, Dlg::ResultNotSet);
+    QCOMPARE(m_spy->otherWarnings().size(), 1);
+    m_spy->clear();
+    QCoreApplication::processEvents();
+    QCOMPARE(again.calls, 1);
+    QCOMPARE(again.last, Dlg::ResultNotSet);
+    QVERIFY(!again.insideOpen);
+}
+
 void AsyncQuestionsTest::dontAskAgainRoundTrip()
 {
     const QString key = QStringLiteral("overwrite");
@@ -674,6 +731,36 @@ void AsyncQuestionsTest::copyTakesMessageThenDetails()
     m_guardFired = m_guardFired || run.timedOut();
     QCOMPARE(copied, QStringLiteral("无法写入文件。\n\n错误码 0x80070005"));
     dialog->deleteLater();
+}
+
+// Details removed while the question is up, unfolded: the dialog is as tall as the
+// same question that never had them, not left with an empty stretch.
+void AsyncQuestionsTest::detailsTakenAwayWhileOpenGiveBackTheirRoom()
+{
+    const QPointer<LumoMessageDialog> plain = Dlg::Get(m_host);
+    Answers plainAnswers;
+    openOn(plain, plainAnswers, Dlg::BtnOk);
+    const int plainHeight = plain->height();
+    QTest::keyClick(plain, Qt::Key_Escape);
+    QTRY_COMPARE(plainAnswers.calls, 1);
+
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral("第 %1 行").arg(i);
+    const QPointer<LumoMessageDialog> dialog
+        = Dlg::Get(m_host)->SetDetails(lines.join(QLatin1Char('\n')));
+    Answers answers;
+    openOn(dialog, answers, Dlg::BtnOk);
+    auto* toggle = dialog->findChild<QToolButton*>(QStringLiteral("LumoDialogDetailsToggle"));
+    QVERIFY(toggle);
+    toggle->click();
+    QVERIFY(dialog->height() > plainHeight);
+    dialog->SetDetails(QString());
+    QCOMPARE(dialog->height(), plainHeight);
+    QVERIFY(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_COMPARE(answers.calls, 1);
+    QTRY_VERIFY(dialog.isNull() && plain.isNull());
 }
 
 QTEST_MAIN(AsyncQuestionsTest)

@@ -100,6 +100,12 @@ private slots:
     void hostDestroyedWithVisibleAndQueued();
     void buttonsNeverTakeFocus();
     void plainBoardBulletinHasTheUsualChildren();
+    void hostDeletesABulletinItself_data();
+    void hostDeletesABulletinItself();
+    void dismissAllFromADismissedSlot();
+    void hugeActionTextStaysBounded();
+    void aDismissedSlotTakesTheHostDown_data();
+    void aDismissedSlotTakesTheHostDown();
 
 private:
     LumoBulletinBoard* board() { return LumoBulletinBoard::For(m_host.get()); }
@@ -563,6 +569,151 @@ void BulletinBoardTest::plainBoardBulletinHasTheUsualChildren()
     QVERIFY(bulletin->width() > plain.width());
     bulletin->ConfigAction(QString());
     QCOMPARE(bulletin->size(), plain);
+}
+
+void BulletinBoardTest::hostDeletesABulletinItself_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("a visible one") << QStringLiteral("visible");
+    QTest::newRow("a waiting one") << QStringLiteral("queued");
+    QTest::newRow("from its own action") << QStringLiteral("action");
+}
+
+// Deleted as a plain widget, the way a host's sweep over its children does it: it
+// has left the board, once, and the board goes on without it.
+void BulletinBoardTest::hostDeletesABulletinItself()
+{
+    QFETCH(QString, which);
+    LumoBulletinBoard* b = board();
+    b->SetMaximumVisible(2);
+    QSignalSpy dismissed(b, &LumoBulletinBoard::Dismissed);
+    QPointer<LumoBulletin> older
+        = b->Post(L"older", LumoBulletin::Info, kLongDelay, QStringLiteral("older"));
+    QPointer<LumoBulletin> newer
+        = b->Post(L"newer", LumoBulletin::Info, kLongDelay, QStringLiteral("newer"));
+    QPointer<LumoBulletin> waiting
+        = b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("waiting"));
+    QVERIFY(waiting->isHidden());
+    const bool queued = which == QLatin1String("queued");
+    QWidget* victim = queued ? waiting.data() : newer.data();
+    if (which == QLatin1String("action")) {
+        newer->ConfigAction(QStringLiteral("Undo"), [victim] { delete victim; });
+        QTest::mouseClick(newer->findChild<QPushButton*>(QStringLiteral("BulletinActionButton")),
+                          Qt::LeftButton);
+    } else {
+        delete victim;
+    }
+    const QString key = queued ? QStringLiteral("waiting") : QStringLiteral("newer");
+    QCOMPARE(dismissed.count(), 1);
+    QCOMPARE(dismissed.first().at(0).toString(), key);
+    QVERIFY(!b->Find(key));
+    QCOMPARE(b->VisibleCount(), 2);
+    QCOMPARE(b->QueuedCount(), 0);
+    QVERIFY(older && older->isVisible());
+    if (!queued) {
+        // The waiting one took the room, at the top.
+        QVERIFY(waiting && waiting->isVisible());
+        QCOMPARE(waiting->pos(), QPoint((800 - waiting->width()) / 2, 56));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(dismissed.count(), 1);
+}
+
+// A slot that clears the board whenever one leaves: each waiting one leaves inside
+// the running call, which must not nest one call deeper for each of them (thousands
+// of waiting bulletins overflowed the stack).
+void BulletinBoardTest::dismissAllFromADismissedSlot()
+{
+    LumoBulletinBoard* b = board();
+    constexpr int posts = 300;
+    b->SetMaximumQueued(posts);
+    int depth = 0;
+    int deepest = 0;
+    QHash<QString, int> times;
+    connect(b, &LumoBulletinBoard::Dismissed, this, [&](const QString& key) {
+        ++times[key];
+        deepest = std::max(deepest, ++depth);
+        b->DismissAll();
+        --depth;
+    });
+    for (int i = 0; i < posts; ++i)
+        b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("k%1").arg(i));
+    QCOMPARE(b->QueuedCount(), posts - 3);
+    b->Dismiss(QStringLiteral("k%1").arg(posts - 1));
+    QCOMPARE(b->QueuedCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(times.size(), posts, kTimeout);
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key()));
+    QCOMPARE(b->VisibleCount() + b->QueuedCount(), 0);
+    QVERIFY2(deepest <= 2, qPrintable(QString::number(deepest)));
+}
+
+// Bounded as the message is: past that, a longer text makes the bulletin no wider
+// (a megabyte of text made it millions of pixels wide, and its shadow rendered it all).
+void BulletinBoardTest::hugeActionTextStaysBounded()
+{
+    LumoBulletinBoard* b = board();
+    LumoBulletin* shorter = b->Post(L"a", LumoBulletin::Info, kLongDelay);
+    LumoBulletin* longer = b->Post(L"a", LumoBulletin::Info, kLongDelay);
+    shorter->ConfigAction(QString(1 << 16, QLatin1Char('A')));
+    longer->ConfigAction(QString(1 << 20, QLatin1Char('A')));
+    QCOMPARE(longer->width(), shorter->width());
+    QVERIFY2(longer->width() < 3 * 8192, qPrintable(QString::number(longer->width())));
+    auto* action = longer->findChild<QPushButton*>(QStringLiteral("BulletinActionButton"));
+    QVERIFY(action);
+    QVERIFY(action->text().endsWith(QChar(0x2026)));
+    QCOMPARE(action->accessibleName().size(), 1 << 20);
+    // A usual text stays whole.
+    longer->ConfigAction(QStringLiteral("Undo"));
+    QCOMPARE(action->text(), QStringLiteral("Undo"));
+    QVERIFY(longer->width() < shorter->width());
+}
+
+void BulletinBoardTest::aDismissedSlotTakesTheHostDown_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a drop by a new post") << QStringLiteral("post");
+    QTest::newRow("a drop by a smaller queue") << QStringLiteral("queue");
+    QTest::newRow("DismissAll") << QStringLiteral("all");
+    QTest::newRow("the close button") << QStringLiteral("close");
+}
+
+// "The last notice went: close the panel": the slot deletes the host, and with it
+// the board, in the middle of the board's own call.
+void BulletinBoardTest::aDismissedSlotTakesTheHostDown()
+{
+    QFETCH(QString, how);
+    LumoBulletinBoard* b = board();
+    b->SetMaximumVisible(1);
+    b->SetMaximumQueued(2);
+    LumoBulletin* shown = b->Post(L"shown", LumoBulletin::Info, kLongDelay, QStringLiteral("a"));
+    shown->ConfigCloseButton(true);
+    b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("b"));
+    b->Post(L"waiting", LumoBulletin::Info, kLongDelay, QStringLiteral("c"));
+    int calls = 0;
+    connect(b, &LumoBulletinBoard::Dismissed, this, [this, &calls] {
+        ++calls;
+        m_host.reset();
+    });
+    if (how == QLatin1String("post")) {
+        QVERIFY(!b->Post(L"pushes one out", LumoBulletin::Info, kLongDelay, QStringLiteral("d")));
+    } else if (how == QLatin1String("queue")) {
+        b->SetMaximumQueued(0);
+    } else if (how == QLatin1String("all")) {
+        b->DismissAll();
+    } else {
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("BulletinCloseButton")),
+                          Qt::LeftButton);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!m_host, kTimeout);
+    QCOMPARE(calls, 1);
+    if (how == QLatin1String("post") || how == QLatin1String("queue")) {
+        QCOMPARE(m_spy->otherWarnings().size(), 1);
+        QVERIFY(m_spy->otherWarnings().first().contains(QLatin1String("queue is full")));
+        m_spy->clear();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(liveBulletins(), 0);
 }
 
 QTEST_MAIN(BulletinBoardTest)

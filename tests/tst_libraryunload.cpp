@@ -268,6 +268,7 @@ private slots:
     void staticsAreSafeAfterTheirTeardown();
     void openQuestionIsAnsweredAtUnload();
     void catalogueGoesWithTheLibrary();
+    void boardGoesWithTheLibrary();
 
 private:
     static void runChild(const QString& mode, const QByteArray& pass);
@@ -472,6 +473,45 @@ void LibraryUnloadTest::catalogueGoesWithTheLibrary()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(host.findChildren<QWidget*>().size(), 0);
     QCOMPARE(ok(), QString::fromUtf8("确定"));
+}
+
+// A board left on a host that lives on watches the host and its window; after the
+// unload nothing of it may be left to answer the host's events.
+void LibraryUnloadTest::boardGoesWithTheLibrary()
+{
+    QVERIFY(!libraryMapped());
+    QWidget window;
+    auto* host = new QWidget(&window);
+    host->setGeometry(0, 0, 400, 300);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLibrary library(QStringLiteral(VANTORIX_UNLOAD_SHIM));
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using PostFn = QObject* (*)(QWidget*, int, int);
+    const auto post = reinterpret_cast<PostFn>(library.resolve("shim_board_post"));
+    QVERIFY(post);
+    // Visible, waiting and one whose fade runs.
+    const QPointer<QObject> board = post(host, 5, 60 * 1000);
+    QVERIFY(board);
+    post(host, 0, 0);
+    QCOMPARE(board->parent(), host);
+
+    QVERIFY2(library.unload(), qPrintable(library.errorString()));
+    QVERIFY2(!libraryMapped(), "the library stayed in memory after unload");
+    QVERIFY(board.isNull());
+    // The events the board listened for: resize, show, hide, activation, a new window.
+    host->resize(300, 200);
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget other;
+    host->setParent(&other);
+    other.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(host->children().size(), 0);
+    delete host;
 }
 
 int main(int argc, char** argv)

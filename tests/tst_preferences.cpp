@@ -253,6 +253,8 @@ private slots:
     void bulletinExitFollowsMotion();
     void boardSlidesOnlyUnderFullMotion_data();
     void boardSlidesOnlyUnderFullMotion();
+    void updateByKeyCallsOffTheExit_data();
+    void updateByKeyCallsOffTheExit();
 
     void catalogueForEachLocale_data();
     void catalogueForEachLocale();
@@ -498,6 +500,47 @@ void TestPreferences::boardSlidesOnlyUnderFullMotion()
         QVERIFY(!slidAtLeave);
         QCOMPARE(posAtLeave.y(), top.y());
     }
+}
+
+void TestPreferences::updateByKeyCallsOffTheExit_data()
+{
+    QTest::addColumn<vantorix::Motion>("motion");
+    QTest::newRow("Full") << Motion::Full;
+    QTest::newRow("Reduced") << Motion::Reduced;
+    QTest::newRow("Off") << Motion::Off;
+}
+
+// Dismissed and at once posted again under its key: updated in place, it stays,
+// whether its exit was a fade or (without motion) a close waiting for the event loop.
+void TestPreferences::updateByKeyCallsOffTheExit()
+{
+    QFETCH(vantorix::Motion, motion);
+    SetMotion(motion);
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    LumoBulletinBoard* board = LumoBulletinBoard::For(&host);
+    QVERIFY(board);
+    QSignalSpy dismissed(board, &LumoBulletinBoard::Dismissed);
+    QPointer<LumoBulletin> bulletin
+        = board->Post(L"saving", LumoBulletin::Info, 60 * 1000, QStringLiteral("k"));
+    QSignalSpy willClose(bulletin.data(), &LumoBulletin::WillClose);
+    board->Dismiss(QStringLiteral("k"));
+    QCOMPARE(board->Post(L"saved", LumoBulletin::Success, 60 * 1000, QStringLiteral("k")),
+             bulletin.data());
+    // Longer than the longest fade: an exit not called off has ended by then.
+    bool passed = false;
+    QTimer::singleShot(800, &host, [&passed] { passed = true; });
+    QVERIFY(QTest::qWaitFor([&passed] { return passed; }, kTimeout));
+    QVERIFY(bulletin);
+    QCOMPARE(dismissed.count(), 0);
+    QCOMPARE(willClose.count(), 0);
+    QCOMPARE(board->Find(QStringLiteral("k")), bulletin.data());
+    // It still leaves once when asked.
+    board->Dismiss(QStringLiteral("k"));
+    QTRY_COMPARE_WITH_TIMEOUT(dismissed.count(), 1, kTimeout);
+    QCOMPARE(willClose.count(), 1);
 }
 
 void TestPreferences::catalogueForEachLocale_data()

@@ -4,6 +4,7 @@
 
 #include <VantoRixInfo/Ballons/CustomBallon.h>
 #include <VantoRixInfo/Bulletins/LumoBulletin.h>
+#include <VantoRixInfo/Bulletins/LumoBulletinBoard.h>
 #include <VantoRixInfo/Dialogs/LumoMessageDialog.h>
 #include <VantoRixInfo/Dialogs/MessageDialog.h>
 #include <VantoRixInfo/Preferences.h>
@@ -98,6 +99,20 @@ Q_DECL_EXPORT void shim_message_open(QWidget* parent, void (*done)(int))
 {
     MessageDialog::Open(parent, QStringLiteral("t"), QStringLiteral("m"), MessageDialog::BtnOk,
                         nullptr, [done](MessageDialog::MessageDialogResult r) { done(int(r)); });
+}
+
+} // extern "C"
+
+extern "C" {
+
+/// Posts @p msec long bulletins under @p count keys to the board of @p host; the
+/// board's object.
+Q_DECL_EXPORT QObject* shim_board_post(QWidget* host, int count, int msec)
+{
+    LumoBulletinBoard* board = LumoBulletinBoard::For(host);
+    for (int i = 0; board && i < count; ++i)
+        board->Post(L"m", LumoBulletin::Info, msec, QStringLiteral("k%1").arg(i));
+    return board;
 }
 
 } // extern "C"

@@ -258,6 +258,8 @@ QWidget* detail::BulletinDock()
 
 void LumoBulletinPrivate::CancelExit(LumoBulletin& bulletin)
 {
+    // Also an exit without a fade, whose close still waits for the event loop.
+    ++bulletin.d->m_nExits;
     if (!IsFading(bulletin))
         return;
     auto* shadow = new detail::ShadowEffect(&bulletin);
@@ -524,10 +526,11 @@ void LumoBulletin::StartExit()
     if (fadeMs == 0) {
         // No fade: the close comes where the fade would begin, queued as the fade's
         // end is, so WillClose never runs inside the timer's tick either.
+        const int exit = ++d->m_nExits;
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                if (!d->m_bClosed)
+            [this, exit] {
+                if (!d->m_bClosed && d->m_nExits == exit)
                     close();
             },
             Qt::QueuedConnection);
@@ -594,7 +597,14 @@ LumoBulletin* LumoBulletin::ConfigAction(const QString& text, std::function<void
         });
         d->m_pBtnAction = button;
     }
-    d->m_pBtnAction->setText(text);
+    // Bounded as the message is: a huge text would make the bulletin as wide, and its
+    // shadow and fade would render all of it.
+    d->m_pBtnAction->ensurePolished();
+    const QFontMetrics metrics(d->m_pBtnAction->font());
+    d->m_pBtnAction->setText(metrics.horizontalAdvance(text) > kMaxMessageWidth
+                                 ? metrics.elidedText(text, Qt::ElideRight, kMaxMessageWidth)
+                                 : text);
+    d->m_pBtnAction->setMaximumWidth(kMaxMessageWidth);
     d->m_pBtnAction->setAccessibleName(text);
     d->m_pBtnAction->show();
     d->m_actionTriggered = std::move(triggered);

@@ -3,6 +3,7 @@
 #include "LumoBulletin_p.h"
 
 #include <VantoRixInfo/Internal/DebugCheck_p.h>
+#include <VantoRixInfo/Internal/LibraryLifetime_p.h>
 #include <VantoRixInfo/Internal/Preferences_p.h>
 
 #include <QEasingCurve>
@@ -83,6 +84,7 @@ void LumoBulletinBoardPrivate::Promote()
 
 void LumoBulletinBoardPrivate::DropOverflow()
 {
+    const QPointer<LumoBulletinBoard> alive(q);
     while (int(m_queued.size()) > m_maxQueued) {
         if (!m_warnedDrop) {
             m_warnedDrop = true;
@@ -92,6 +94,9 @@ void LumoBulletinBoardPrivate::DropOverflow()
         }
         const std::size_t before = m_queued.size();
         Leave(*m_queued.front(), Reason::Dropped);
+        // A Dismissed() slot may have taken the host, and this board, down.
+        if (!alive)
+            return;
         // A bulletin that would not close must not keep this loop running.
         if (m_queued.size() >= before)
             break;
@@ -195,6 +200,9 @@ void LumoBulletinBoardPrivate::Destroyed(QObject* bulletin)
         return;
     const Reason reason = entry->reasonSet ? entry->reason : Reason::Dismissed;
     const QString key = entry->key;
+    // Only its QWidget part is left (its own part and private data are gone), so
+    // nothing of it may be touched from here on.
+    entry->bulletin.clear();
     const std::unique_ptr<Entry> owned = Take(*entry);
     Promote();
     Layout(true);
@@ -345,10 +353,13 @@ LumoBulletinBoard::LumoBulletinBoard(QWidget* host)
     host->installEventFilter(this);
     d->WatchWindow();
     QAccessible::installActivationObserver(d.get());
+    // It watches a host that may outlive the library: it goes when the library does.
+    detail::KeepUntilUnload(this);
 }
 
 LumoBulletinBoard::~LumoBulletinBoard()
 {
+    detail::ForgetAtDestruction(this);
     // Nothing is reported from here on: the bulletins go quietly, with the host
     // when it is the host that goes.
     auto quiet = [this](std::unique_ptr<Entry>& entry) {
@@ -442,7 +453,10 @@ LumoBulletin* LumoBulletinBoard::Post(const std::wstring& message,
         d->Show(entry);
     } else {
         d->m_queued.push_back(std::move(owned));
+        // Dropping may take it, or (through a Dismissed() slot) the host, away.
+        const QPointer<LumoBulletin> posted(bulletin);
         d->DropOverflow();
+        return posted;
     }
     return bulletin;
 }
@@ -464,19 +478,32 @@ void LumoBulletinBoard::Dismiss(const QString& key)
 void LumoBulletinBoard::DismissAll()
 {
     VANTORIX_GUI_THREAD_CHECK(return );
-    // The waiting ones first, so that none of them is shown when a visible one leaves.
-    QStringList keys;
-    for (const std::unique_ptr<Entry>& entry : d->m_queued)
-        keys << entry->key;
-    for (const std::unique_ptr<Entry>& entry : d->m_visible)
-        keys << entry->key;
-    const QPointer<LumoBulletinBoard> alive(this);
-    for (const QString& key : keys) {
-        if (!alive)
-            return;
-        if (Entry* entry = d->m_byKey.value(key))
-            d->Leave(*entry, Reason::Dismissed);
+    // Asked again from a Dismissed() slot while a call runs (a waiting bulletin leaves
+    // at once, inside the call): the running call goes over the board once more
+    // instead, so the stack does not grow by one call for each waiting bulletin.
+    if (d->m_bDismissingAll) {
+        d->m_bDismissAllAgain = true;
+        return;
     }
+    const QPointer<LumoBulletinBoard> alive(this);
+    d->m_bDismissingAll = true;
+    do {
+        d->m_bDismissAllAgain = false;
+        // The waiting ones first, so that none of them is shown when a visible one leaves.
+        QStringList keys;
+        for (const std::unique_ptr<Entry>& entry : d->m_queued)
+            keys << entry->key;
+        for (const std::unique_ptr<Entry>& entry : d->m_visible)
+            keys << entry->key;
+        for (const QString& key : qAsConst(keys)) {
+            if (!alive)
+                return;
+            if (Entry* entry = d->m_byKey.value(key))
+                d->Leave(*entry, Reason::Dismissed);
+        }
+    } while (alive && d->m_bDismissAllAgain);
+    if (alive)
+        d->m_bDismissingAll = false;
 }
 
 void LumoBulletinBoard::SetMaximumVisible(int n)

@@ -81,6 +81,8 @@ public:
                                               | LumoBulletinBoard::PauseForScreenReader;
     bool m_windowAway = false;
     bool m_warnedDrop = false;
+    bool m_bDismissingAll = false; ///< a DismissAll() call runs
+    bool m_bDismissAllAgain = false; ///< it was asked again meanwhile
     quint64 m_nextKey = 0;
 };
 

@@ -38,6 +38,9 @@ public:
     QPointer<QPushButton> m_pBtnClose;
     std::function<void()> m_actionTriggered;
     QPointer<QPropertyAnimation> m_slide;
+    // Counts exits begun and called off: an exit without a fade closes from the event
+    // loop only if no later one, nor a cancel, came in between.
+    int m_nExits = 0;
 
     /// Puts the drop shadow back in place of a fade, which stops it: its effect and
     /// animation go, and the bulletin is fully opaque again.

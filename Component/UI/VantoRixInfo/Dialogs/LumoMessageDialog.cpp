@@ -366,8 +366,14 @@ public:
             m_open.result = LumoMessageDialog::ResultNotSet;
             ready.push_back(std::move(m_open));
         }
-        for (Answer& answer : ready)
-            Deliver(answer);
+        // A callback may ask this dialog again; that answer is owed as well, and
+        // no event loop will bring it any more.
+        while (!ready.empty()) {
+            for (Answer& answer : ready)
+                Deliver(answer);
+            ready.clear();
+            ready.swap(m_ready);
+        }
     }
 
     // The answer stored for this question's key, when its button is in @p buttons.
@@ -485,6 +491,10 @@ LumoMessageDialog::LumoMessageDialog(QWidget* parent, Qt::WindowFlags f)
 
 LumoMessageDialog::~LumoMessageDialog()
 {
+    // A context that dies after this (the dialog itself, or one of its children)
+    // must not reach the private part, which goes before the widget does.
+    disconnect(d->m_contextConnection);
+    disconnect(d->m_finishedConnection);
     detail::NoticeAccessibility::SetRefresh(this, {});
     d->DeliverAtDestruction();
     detail::ForgetAtDestruction(this);
@@ -850,11 +860,24 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
     d->m_strDetails = details;
     if (details.isEmpty()) {
         if (d->m_pWgtDetails) {
+            QWidget* card = d->m_pWgtDetails->parentWidget();
             d->m_pWgtDetails->hide();
             if (d->m_pContentLayout)
                 d->m_pContentLayout->removeWidget(d->m_pWgtDetails);
             d->m_pWgtDetails->deleteLater();
             d->m_pWgtDetails.clear();
+            // Taken away while the question is up: the room it took goes with it.
+            if (isVisible()) {
+                for (QWidget* w = card; w && w != this; w = w->parentWidget()) {
+                    if (QLayout* inner = w->layout()) {
+                        inner->invalidate();
+                        inner->activate();
+                    }
+                    w->updateGeometry();
+                }
+                detail::FitToContent(*this, d->m_szFixed,
+                                     [this] { return MakeMessageScrollable(); });
+            }
         }
         return this;
     }
