@@ -114,6 +114,9 @@ private slots:
     void detailsToggleShowsPlainTextAndGrows();
     void copyTakesMessageThenDetails();
     void detailsTakenAwayWhileOpenGiveBackTheirRoom();
+    void keysAreEntriesOfTheirOwn();
+    void detailsWrapTextWithoutBreaks_data();
+    void detailsWrapTextWithoutBreaks();
 
 private:
     QPointer<QWidget> m_host;
@@ -761,6 +764,95 @@ void AsyncQuestionsTest::detailsTakenAwayWhileOpenGiveBackTheirRoom()
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_COMPARE(answers.calls, 1);
     QTRY_VERIFY(dialog.isNull() && plain.isNull());
+}
+
+void AsyncQuestionsTest::keysAreEntriesOfTheirOwn()
+{
+    // Answers stored through the dialog, as a user gives them.
+    const auto answer = [this](const QString& key, const char* button) {
+        const QPointer<LumoMessageDialog> dialog = Dlg::Get(m_host)->SetDontAskAgain(key);
+        Answers answers;
+        openOn(dialog, answers, Dlg::BtnYes | Dlg::BtnNo);
+        dialog->findChild<QCheckBox*>()->setChecked(true);
+        QTest::mouseClick(buttonOf(dialog, button), Qt::LeftButton);
+        QTRY_COMPARE(answers.calls, 1);
+        QTRY_VERIFY(dialog.isNull());
+    };
+    // What a question under @p key gets: the stored answer at once, or none (it asks,
+    // and is turned away); -1 when it did not end.
+    const auto stored = [this](const QString& key) -> int {
+        const QPointer<LumoMessageDialog> dialog = Dlg::Get(m_host)->SetDontAskAgain(key);
+        Answers answers;
+        openOn(dialog, answers, Dlg::BtnYes | Dlg::BtnNo);
+        const bool atOnce = QTest::qWaitFor([&answers] { return answers.calls > 0; }, 200);
+        if (!atOnce && dialog)
+            dialog->reject();
+        if (!QTest::qWaitFor([&] { return answers.calls == 1 && dialog.isNull(); }))
+            return -1;
+        return atOnce ? int(answers.last) : int(Dlg::ResultNotSet);
+    };
+    answer(QStringLiteral("files"), "ButtonYes");
+    answer(QStringLiteral("files/overwrite"), "ButtonNo");
+    answer(QStringLiteral("a\\b"), "ButtonNo");
+    answer(QStringLiteral("100%"), "ButtonYes");
+    QCOMPARE(stored(QStringLiteral("files/overwrite")), int(Dlg::ResultNo));
+    QCOMPARE(stored(QStringLiteral("files")), int(Dlg::ResultYes));
+    QCOMPARE(stored(QStringLiteral("a\\b")), int(Dlg::ResultNo));
+    QCOMPARE(stored(QStringLiteral("a/b")), int(Dlg::ResultNotSet));
+    QCOMPARE(stored(QStringLiteral("100%")), int(Dlg::ResultYes));
+
+    Dlg::ResetDontAskAgain(QStringLiteral("files"));
+    QCOMPARE(stored(QStringLiteral("files")), int(Dlg::ResultNotSet));
+    QCOMPARE(stored(QStringLiteral("files/overwrite")), int(Dlg::ResultNo));
+    // Keys that QSettings would read as the group itself forget nothing else.
+    Dlg::ResetDontAskAgain(QStringLiteral("/"));
+    Dlg::ResetDontAskAgain(QStringLiteral("//"));
+    QCOMPARE(stored(QStringLiteral("files/overwrite")), int(Dlg::ResultNo));
+    QCOMPARE(stored(QStringLiteral("a\\b")), int(Dlg::ResultNo));
+    // A plain key keeps its plain place in the store.
+    answer(QStringLiteral("plain"), "ButtonYes");
+    QCOMPARE(m_store->value(QStringLiteral("VantoRixInfo/DontAskAgain/plain")).toString(),
+             QStringLiteral("ResultYes"));
+    Dlg::ResetDontAskAgain();
+    QCOMPARE(stored(QStringLiteral("files/overwrite")), int(Dlg::ResultNotSet));
+}
+
+void AsyncQuestionsTest::detailsWrapTextWithoutBreaks_data()
+{
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<bool>("anywhere");
+    QTest::newRow("lines of words") << QStringLiteral("word ").repeated(400) << false;
+    QTest::newRow("Chinese without spaces")
+        << QStringLiteral("无法写入文件").repeated(300) << false;
+    QTest::newRow("a hex dump of one line")
+        << QStringLiteral("0123456789abcdef").repeated(2048) << true;
+    QTest::newRow("words, then a base64 blob")
+        << QStringLiteral("Trace: ") + QStringLiteral("QUJDRA==").repeated(100) << true;
+}
+
+void AsyncQuestionsTest::detailsWrapTextWithoutBreaks()
+{
+    QFETCH(QString, details);
+    QFETCH(bool, anywhere);
+    const QPointer<LumoMessageDialog> dialog = Dlg::Get(m_host)->SetDetails(details);
+    Answers answers;
+    openOn(dialog, answers, Dlg::BtnOk);
+    auto* toggle = dialog->findChild<QToolButton*>(QStringLiteral("LumoDialogDetailsToggle"));
+    auto* area = dialog->findChild<QPlainTextEdit*>();
+    QVERIFY(toggle && area);
+    toggle->click();
+    QVERIFY(area->isVisible());
+    // Text without a break opportunity for long is wrapped anywhere; text that has
+    // them wraps at them as before.
+    QCOMPARE(area->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(area->toPlainText(), details);
+    QCOMPARE(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_COMPARE(answers.calls, 1);
+    QTRY_VERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(AsyncQuestionsTest)

@@ -41,6 +41,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
@@ -253,9 +254,34 @@ template <typename Fn> void WithDontAskAgainStore(Fn&& fn)
     fn(store);
 }
 
+// A key is one entry whatever it holds: QSettings would read '/' and '\\' as groups,
+// so that forgetting "files" also forgot "files/overwrite", and "/" every answer.
+// Keys without '%', '/' and '\\' are stored as they are.
 QString DontAskAgainPath(const QString& key)
 {
-    return QLatin1String(kDontAskAgainGroup) + QLatin1Char('/') + key;
+    QString entry = key;
+    entry.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('/'), QLatin1String("%2F"))
+        .replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return QLatin1String(kDontAskAgainGroup) + QLatin1Char('/') + entry;
+}
+
+// Qt's word wrapping looks for a break again for every line it makes out of a run
+// that has none, which grows with the square of the run: a hex dump or base64 blob
+// of 128 Ki characters took seconds. Such text is wrapped anywhere instead; it has
+// nowhere else to break.
+constexpr int kLongestRunForWordWrap = 512;
+
+bool HasLongUnbreakableRun(const QString& text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int last = 0;
+    for (int at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > kLongestRunForWordWrap)
+            return true;
+        last = at;
+    }
+    return false;
 }
 
 } // namespace
@@ -959,6 +985,9 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
         }
     }
     if (d->m_pTxtDetails) {
+        d->m_pTxtDetails->setWordWrapMode(HasLongUnbreakableRun(details)
+                                              ? QTextOption::WrapAnywhere
+                                              : QTextOption::WrapAtWordBoundaryOrAnywhere);
         d->m_pTxtDetails->setPlainText(details);
         // As tall as the text, up to the limit; longer text scrolls. Each line is
         // laid out as it will be drawn, so that a line set in a fallback font (the

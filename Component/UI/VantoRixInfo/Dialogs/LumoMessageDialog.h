@@ -140,7 +140,9 @@ public:
      * the event loop), and nothing is shown. When the user answers with a button
      * other than Cancel while the box is checked, that answer is stored under
      * @p key; Esc, a close request, Cancel and ResultNotSet are never stored. An
-     * empty @p key removes the check box again. Returns this instance.
+     * empty @p key removes the check box again. Each key is one entry of its own:
+     * '/' and '\\' in it make no groups (they are stored as %2F and %5C, '%' as
+     * %25). Returns this instance.
      * @since 1.1
      */
     LumoMessageDialog* SetDontAskAgain(const QString& key);
