@@ -167,8 +167,10 @@ public:
      * Adds a toggle "详细信息" under the message that shows @p details, as plain
      * text, in a read-only, selectable area at most 200 pixels high that scrolls;
      * the dialog grows by that area while it is open, within the screen. Ctrl+C
-     * then copies the message and after it the details. Empty text removes the
-     * toggle. Returns this instance.
+     * then copies the message and after it the details. Text wraps at word
+     * boundaries, or anywhere when it holds a run of over 512 characters without a
+     * break opportunity (a hex dump, base64). Empty text removes the toggle.
+     * Returns this instance.
      * @since 1.1
      */
     LumoMessageDialog* SetDetails(const QString& details);
