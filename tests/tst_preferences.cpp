@@ -235,6 +235,15 @@ CardSample sampleBulletin(QWidget* host, LumoBulletin* bulletin)
     return sampleCard(image, onCard, textArea);
 }
 
+// One row per motion setting.
+void addMotionRows()
+{
+    QTest::addColumn<vantorix::Motion>("motion");
+    QTest::newRow("Full") << Motion::Full;
+    QTest::newRow("Reduced") << Motion::Reduced;
+    QTest::newRow("Off") << Motion::Off;
+}
+
 } // namespace
 
 class TestPreferences : public QObject
@@ -445,10 +454,7 @@ void TestPreferences::bulletinExitFollowsMotion()
 
 void TestPreferences::boardSlidesOnlyUnderFullMotion_data()
 {
-    QTest::addColumn<vantorix::Motion>("motion");
-    QTest::newRow("Full") << Motion::Full;
-    QTest::newRow("Reduced") << Motion::Reduced;
-    QTest::newRow("Off") << Motion::Off;
+    addMotionRows();
 }
 
 // The lower of two bulletins moves up when the upper one leaves: a slide under Full,
@@ -504,10 +510,7 @@ void TestPreferences::boardSlidesOnlyUnderFullMotion()
 
 void TestPreferences::updateByKeyCallsOffTheExit_data()
 {
-    QTest::addColumn<vantorix::Motion>("motion");
-    QTest::newRow("Full") << Motion::Full;
-    QTest::newRow("Reduced") << Motion::Reduced;
-    QTest::newRow("Off") << Motion::Off;
+    addMotionRows();
 }
 
 // Dismissed and at once posted again under its key: updated in place, it stays,
