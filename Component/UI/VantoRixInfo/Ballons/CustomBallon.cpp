@@ -149,6 +149,10 @@ void CustomBallonPrivate::ShieldFromHostSheets()
     // application or of an ancestor gives the balloon's parent the style-sheet style.
     if (m_bShielded)
         return;
+    // A sheet the host put on the balloon is its own look; it stays, and the shield
+    // comes once the host takes it off.
+    if (!q->styleSheet().isEmpty())
+        return;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const QWidget* parent = q->parentWidget();
     if ((app && !app->styleSheet().isEmpty())
