@@ -285,7 +285,11 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         // window's repaint is only posted at low priority, and a busy machine can run
         // one first), and it would show the balloon over an anchor that is gone. Checked
         // again after the layout has had its turn, which may move the anchor back.
-        Place(false);
+        // Only a Show can bring back a balloon hidden with its anchor and only a Hide can
+        // take a shown one away; every ancestor of a deep chain gets the event, and each
+        // decision walks the whole chain.
+        if (type == QEvent::Show ? m_bHiddenWithAnchor : q->isVisible())
+            Place(false);
         RequestVisibilityCheck();
         break;
     default:
