@@ -226,6 +226,8 @@ private slots:
     void ancestorsStillGetTheirEvents();
     void hostStyleSheetsDoNotReachTheBalloon_data();
     void hostStyleSheetsDoNotReachTheBalloon();
+    void hostsOwnSheetOnTheBalloonIsKept_data();
+    void hostsOwnSheetOnTheBalloonIsKept();
 
     void survivesItsAnchor();
     void anchorWithoutParentIsItsOwnRoot();
@@ -1115,6 +1117,46 @@ void BallonsTest::hostStyleSheetsDoNotReachTheBalloon()
     QCOMPARE(textLabel(ballon)->styleSheet(),
              QStringLiteral("QLabel{font-family:\"Microsoft YaHei\";font-size:12px;"
                             "color:rgba(255, 255, 255, 255);}"));
+}
+
+void BallonsTest::hostsOwnSheetOnTheBalloonIsKept_data()
+{
+    QTest::addColumn<bool>("applicationWide");
+    QTest::addColumn<bool>("sameTurn");
+    QTest::newRow("application sheet set later") << true << false;
+    QTest::newRow("root sheet set later") << false << false;
+    QTest::newRow("root sheet set in the same turn") << false << true;
+}
+
+// A sheet the host puts on the balloon itself is the host's choice; a theme set
+// afterwards must not replace it with the library's own.
+void BallonsTest::hostsOwnSheetOnTheBalloonIsKept()
+{
+    QFETCH(bool, applicationWide);
+    QFETCH(bool, sameTurn);
+    struct SheetReset
+    {
+        ~SheetReset() { qApp->setStyleSheet(QString()); }
+    } reset;
+    auto* ballon = new CustomBallon(m_anchor);
+    ballon->ConfigIcon(CustomBallon::Info)->ConfigMessage(L"提示信息")->show();
+    const QString own = QStringLiteral("QLabel{color:yellow}");
+    ballon->setStyleSheet(own);
+    if (!sameTurn)
+        QCoreApplication::sendPostedEvents();
+    const QString theme = QStringLiteral("QWidget{background:#333}");
+    if (applicationWide)
+        qApp->setStyleSheet(theme);
+    else
+        m_root->setStyleSheet(theme);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ballon->styleSheet(), own);
+    const QImage image = ballon->grab().toImage();
+    QCOMPARE(image.pixelColor(2, image.height() / 2), QColor(255, 110, 100));
+
+    // Once the host drops its sheet, the balloon is shielded from the theme again.
+    ballon->setStyleSheet(QString());
+    QTRY_VERIFY(!ballon->styleSheet().isEmpty());
 }
 
 void BallonsTest::survivesItsAnchor()

@@ -149,6 +149,10 @@ void CustomBallonPrivate::ShieldFromHostSheets()
     // application or of an ancestor gives the balloon's parent the style-sheet style.
     if (m_bShielded)
         return;
+    // A sheet the host put on the balloon is its own look; it stays, and the shield
+    // comes once the host takes it off.
+    if (!q->styleSheet().isEmpty())
+        return;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     const QWidget* parent = q->parentWidget();
     if ((app && !app->styleSheet().isEmpty())
@@ -281,7 +285,11 @@ bool CustomBallonPrivate::eventFilter(QObject* watched, QEvent* event)
         // window's repaint is only posted at low priority, and a busy machine can run
         // one first), and it would show the balloon over an anchor that is gone. Checked
         // again after the layout has had its turn, which may move the anchor back.
-        Place(false);
+        // Only a Show can bring back a balloon hidden with its anchor and only a Hide can
+        // take a shown one away; every ancestor of a deep chain gets the event, and each
+        // decision walks the whole chain.
+        if (type == QEvent::Show ? m_bHiddenWithAnchor : q->isVisible())
+            Place(false);
         RequestVisibilityCheck();
         break;
     default:
