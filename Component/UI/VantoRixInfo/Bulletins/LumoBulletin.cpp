@@ -198,8 +198,8 @@ QSize MessageRoom(const QWidget& bulletin, const QWidget* message)
 }
 
 /// A plain message cut to the lines that @p room holds, the last kept one ending in
-/// an ellipsis. A message that fits comes back as it was. A line wider than the room
-/// is left to the label, which clips it (hosts rely on the label holding their text).
+/// an ellipsis, and each line wider than the room elided to it. A message that fits
+/// comes back as it was.
 QString FitPlainText(const QString& text, const QFont& font, const QSize& room)
 {
     const QFontMetrics metrics(font);
