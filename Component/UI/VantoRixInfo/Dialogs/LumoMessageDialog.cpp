@@ -266,6 +266,19 @@ QString DontAskAgainPath(const QString& key)
     return QLatin1String(kDontAskAgainGroup) + QLatin1Char('/') + entry;
 }
 
+// Hiding or removing a child tells the layouts above only through a posted event;
+// sizing the dialog right after must see the change now.
+void RelayoutUpTo(QWidget* from, const QWidget* top)
+{
+    for (QWidget* w = from; w && w != top; w = w->parentWidget()) {
+        if (QLayout* inner = w->layout()) {
+            inner->invalidate();
+            inner->activate();
+        }
+        w->updateGeometry();
+    }
+}
+
 // Qt's word wrapping looks for a break again for every line it makes out of a run
 // that has none, which grows with the square of the run: a hex dump or base64 blob
 // of 128 Ki characters took seconds. Such text is wrapped anywhere instead; it has
@@ -894,13 +907,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
             d->m_pWgtDetails.clear();
             // Taken away while the question is up: the room it took goes with it.
             if (isVisible()) {
-                for (QWidget* w = card; w && w != this; w = w->parentWidget()) {
-                    if (QLayout* inner = w->layout()) {
-                        inner->invalidate();
-                        inner->activate();
-                    }
-                    w->updateGeometry();
-                }
+                RelayoutUpTo(card, this);
                 detail::FitToContent(*this, d->m_szFixed,
                                      [this] { return MakeMessageScrollable(); });
             }
@@ -954,15 +961,7 @@ LumoMessageDialog* LumoMessageDialog::SetDetails(const QString& details)
                 return;
             d->m_pBtnDetails->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
             d->m_pTxtDetails->setVisible(open);
-            // Hiding tells the layouts above only through a posted event; the sizing
-            // below must see the change now.
-            for (QWidget* w = d->m_pWgtDetails; w && w != this; w = w->parentWidget()) {
-                if (QLayout* inner = w->layout()) {
-                    inner->invalidate();
-                    inner->activate();
-                }
-                w->updateGeometry();
-            }
+            RelayoutUpTo(d->m_pWgtDetails, this);
             detail::FitToContent(*this, d->m_szFixed, [this] { return MakeMessageScrollable(); });
             // Grown downwards; kept on its screen.
             if (isVisible() && screen()) {
